@@ -1,0 +1,211 @@
+#include "folderlisting.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include "encoding.h"
+
+namespace velmaro {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *d) const noexcept { closedir(d); }
+};
+struct CollatorCloser {
+    void operator()(UCollator *c) const noexcept { ucol_close(c); }
+};
+
+// The locale whose collation orders names: LC_ALL, LC_COLLATE, then LANG,
+// as the C library chooses it.
+std::string collationLocale()
+{
+    for (const char *var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char *value = std::getenv(var);
+        if (value && *value) {
+            std::string locale(value);
+            locale = locale.substr(0, locale.find_first_of(".@"));
+            if (locale == "C" || locale == "POSIX")
+                return {};
+            return locale;
+        }
+    }
+    return {};
+}
+
+UCollator *nameCollator()
+{
+    thread_local std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, CollatorCloser> c(ucol_open(collationLocale().c_str(), &status));
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            c.reset(ucol_open("", &status));
+        }
+        if (c) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(c.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        }
+        return c;
+    }();
+    return collator.get();
+}
+
+// The names listed in the folder's ".hidden" file, one per line.
+std::unordered_set<std::string> hiddenNames(int dirFd)
+{
+    std::unordered_set<std::string> names;
+    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    std::string content;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && content.size() < (1u << 20))
+        content.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            names.insert(std::move(line));
+        start = end + 1;
+    }
+    return names;
+}
+
+// Whether the entry is a folder or a link to one. The kind comes from
+// d_type; only links and file systems that leave it unknown cost a stat.
+bool isFolder(int dirFd, const dirent *entry)
+{
+    switch (entry->d_type) {
+    case DT_DIR:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st;
+        return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names)
+{
+    std::vector<std::size_t> order(utf8Names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    UCollator *collator = nameCollator();
+    if (!collator) {
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return utf8Names[a] < utf8Names[b]; });
+        return order;
+    }
+
+    // One sort key per name, kept in one buffer; the sort then compares bytes.
+    std::string keys;
+    std::vector<std::pair<std::size_t, std::size_t>> spans(utf8Names.size());
+    std::u16string utf16;
+    std::string key(256, '\0');
+    for (std::size_t i = 0; i < utf8Names.size(); ++i) {
+        const std::string_view name = utf8Names[i];
+        utf16.resize(name.size() + 1);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(utf16.data()),
+                             static_cast<int32_t>(utf16.size()), &length, name.data(),
+                             static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status))
+            length = 0;
+        int32_t keyLength = 0;
+        for (;;) {
+            keyLength = ucol_getSortKey(collator, reinterpret_cast<const UChar *>(utf16.data()),
+                                        length, reinterpret_cast<uint8_t *>(key.data()),
+                                        static_cast<int32_t>(key.size()));
+            if (keyLength <= static_cast<int32_t>(key.size()))
+                break;
+            key.resize(static_cast<std::size_t>(keyLength));
+        }
+        // The key ends with a zero byte, which the comparison does not need.
+        const std::size_t used = keyLength > 0 ? static_cast<std::size_t>(keyLength - 1) : 0;
+        spans[i] = {keys.size(), used};
+        keys.append(key.data(), used);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::string_view ka(keys.data() + spans[a].first, spans[a].second);
+        const std::string_view kb(keys.data() + spans[b].first, spans[b].second);
+        if (const int c = ka.compare(kb); c != 0)
+            return c < 0;
+        return utf8Names[a] < utf8Names[b];
+    });
+    return order;
+}
+
+std::vector<FileEntry> ListFolder(const std::string &path)
+{
+    std::vector<FileEntry> files;
+    const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return files;
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
+    if (!dir) {
+        close(dirFd);
+        return files;
+    }
+    const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
+
+    std::vector<std::string> diskNames;
+    while (const dirent *entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.' || isFolder(dirFd, entry))
+            continue;
+        std::string name(entry->d_name);
+        if (!hidden.empty() && hidden.count(name))
+            continue;
+        diskNames.push_back(std::move(name));
+    }
+
+    // Names sort by their characters: UTF-8 names as they are, legacy code
+    // page 932 names by what they show.
+    files.resize(diskNames.size());
+    std::vector<std::string> decoded(diskNames.size());
+    std::vector<std::string_view> sortNames(diskNames.size());
+    for (std::size_t i = 0; i < diskNames.size(); ++i) {
+        files[i].name = DiskNameToCp932(diskNames[i]);
+        if (IsAscii(diskNames[i]) || IsValidUtf8(diskNames[i])) {
+            sortNames[i] = diskNames[i];
+        } else {
+            decoded[i] = Cp932ToUtf8Lossy(files[i].name);
+            sortNames[i] = decoded[i];
+        }
+    }
+    const std::vector<std::size_t> order = NaturalOrder(sortNames);
+
+    std::vector<FileEntry> sorted(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        FileEntry &out = sorted[i];
+        out.name = std::move(files[order[i]].name);
+        if (out.name != diskNames[order[i]])
+            out.disk = std::move(diskNames[order[i]]);
+    }
+    return sorted;
+}
+
+} // namespace velmaro

@@ -1,0 +1,132 @@
+#include "renamelist.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "cp932.h"
+
+namespace velmaro {
+namespace {
+
+std::string_view checkText(char check) noexcept
+{
+    switch (check) {
+    case '1':
+        return "1";
+    case '0':
+        return "0";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+RenameList::RenameList()
+    : m_rows(1)
+{
+}
+
+void RenameList::setRowCount(int count)
+{
+    m_rows.resize(static_cast<std::size_t>(std::max(count, 2) - 1));
+}
+
+std::string_view RenameList::cell(int col, int row) const noexcept
+{
+    if (!inRange(row))
+        return {};
+    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
+    switch (col) {
+    case ColCheck:
+        return checkText(r.check);
+    case ColName:
+        return r.name;
+    case ColNewName:
+        return r.newName;
+    case ColBase:
+        return std::string_view(r.name).substr(0, r.baseLength);
+    case ColExt:
+        return std::string_view(r.name).substr(r.baseLength);
+    default:
+        return {};
+    }
+}
+
+void RenameList::setCell(int col, int row, std::string_view text)
+{
+    if (!inRange(row))
+        return;
+    Row &r = m_rows[static_cast<std::size_t>(row - 1)];
+    if (col == ColCheck)
+        r.check = text.empty() ? 0 : (text == "1" ? '1' : '0');
+    else if (col == ColNewName)
+        r.newName.assign(text);
+}
+
+RenameList::Row RenameList::makeRow(FileEntry file)
+{
+    Row r;
+    r.baseLength = static_cast<std::uint16_t>(BaseLength(file.name));
+    if (file.disk == file.name)
+        file.disk.clear();
+    r.name = std::move(file.name);
+    r.disk = std::move(file.disk);
+    r.check = '1';
+    return r;
+}
+
+void RenameList::setFile(int row, FileEntry file)
+{
+    if (inRange(row))
+        m_rows[static_cast<std::size_t>(row - 1)] = makeRow(std::move(file));
+}
+
+void RenameList::clearRow(int row)
+{
+    if (inRange(row))
+        m_rows[static_cast<std::size_t>(row - 1)] = Row{};
+}
+
+void RenameList::load(std::vector<FileEntry> files)
+{
+    m_rows.clear();
+    if (files.empty()) {
+        m_rows.emplace_back();
+        m_rows.back().check = '1';
+        return;
+    }
+    m_rows.reserve(files.size());
+    for (FileEntry &file : files)
+        m_rows.push_back(makeRow(std::move(file)));
+}
+
+bool RenameList::isChecked(int row) const noexcept
+{
+    return inRange(row) && m_rows[static_cast<std::size_t>(row - 1)].check == '1';
+}
+
+std::string_view RenameList::workingName(int row) const noexcept
+{
+    if (!inRange(row))
+        return {};
+    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
+    return r.newName.empty() ? std::string_view(r.name) : std::string_view(r.newName);
+}
+
+std::string_view RenameList::diskName(int row) const noexcept
+{
+    if (!inRange(row))
+        return {};
+    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
+    return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
+}
+
+void RenameList::setAllChecks(std::string_view mark)
+{
+    const char check = mark == "1" ? '1' : '0';
+    for (Row &r : m_rows)
+        r.check = check;
+}
+
+} // namespace velmaro

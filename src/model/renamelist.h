@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmaro {
+
+/// One file of a folder as the listing found it.
+struct FileEntry {
+    std::string name; ///< the name in code page 932, as the list shows it
+    std::string disk; ///< the exact name on disk; empty when equal to name
+};
+
+/// The rename list: a table of RowCount rows and five string columns. Row 0 is
+/// the header, which holds no text here; rows 1 to RowCount - 1 are the data
+/// rows, one per file, and there is always at least one. Every text is code
+/// page 932; positions and lengths count bytes.
+///
+/// Besides the five cells, each row keeps the file's exact name on disk, so a
+/// rename always starts from the bytes the folder holds.
+class RenameList {
+public:
+    enum Column : int { ColCheck = 0, ColName = 1, ColNewName = 2, ColBase = 3, ColExt = 4 };
+    static constexpr int ColumnCount = 5;
+
+    /// One blank data row, unchecked.
+    RenameList();
+
+    /// Number of rows, header included; at least 2.
+    [[nodiscard]] int rowCount() const noexcept { return static_cast<int>(m_rows.size()) + 1; }
+
+    /// Makes the table \p count rows long (at least 2): rows past the end are
+    /// dropped, new blank rows are appended.
+    void setRowCount(int count);
+
+    /// The text of cell (\p col, \p row); empty for the header row and for
+    /// rows out of range. ColCheck reads "1", "0" or "". The view stays valid
+    /// until the row is next written.
+    [[nodiscard]] std::string_view cell(int col, int row) const noexcept;
+
+    /// Writes ColCheck or ColNewName of data row \p row. A check text other
+    /// than "1", "0" and "" is stored as "0": it means unchecked all the same.
+    /// ColName, ColBase and ColExt belong to the file and change only through
+    /// setFile() and clearRow(). Out-of-range cells are ignored.
+    void setCell(int col, int row, std::string_view text);
+
+    /// Writes data row \p row for a file, as a load does: checked, the name,
+    /// no new name, the name's base and extension.
+    void setFile(int row, FileEntry file);
+
+    /// Empties every cell of data row \p row (the check mark reads "").
+    void clearRow(int row);
+
+    /// Replaces the whole list by one checked row per file, in order, or by
+    /// one blank row checked "1" when \p files is empty.
+    void load(std::vector<FileEntry> files);
+
+    /// True when data row \p row is checked: its ColCheck is exactly "1".
+    [[nodiscard]] bool isChecked(int row) const noexcept;
+
+    /// ColNewName of data row \p row when not empty, else its ColName.
+    [[nodiscard]] std::string_view workingName(int row) const noexcept;
+
+    /// The exact name on disk of the file of data row \p row.
+    [[nodiscard]] std::string_view diskName(int row) const noexcept;
+
+    /// Writes \p mark ("1" or "0") into ColCheck of every data row.
+    void setAllChecks(std::string_view mark);
+
+private:
+    struct Row {
+        std::string name;
+        std::string newName;
+        std::string disk; // empty when the name on disk is `name` itself
+        std::uint16_t baseLength = 0;
+        char check = 0; // '1', '0', or 0 for the empty text
+    };
+
+    [[nodiscard]] bool inRange(int row) const noexcept
+    {
+        return row >= 1 && row < rowCount();
+    }
+    static Row makeRow(FileEntry file);
+
+    std::vector<Row> m_rows;
+};
+
+} // namespace velmaro
