@@ -1,0 +1,3 @@
+#pragma once
+
+// Placeholder: the about and help commands are written here.
