@@ -1,0 +1,58 @@
+#include "messageboxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace velmaro {
+
+bool MessageBoxes::show(MessageKind kind, const std::string &utf8Text)
+{
+    QMessageBox box;
+    box.setText(QString::fromStdString(utf8Text));
+    switch (kind) {
+    case MessageKind::Warning:
+        box.setWindowTitle(QStringLiteral("警告"));
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setWindowTitle(QStringLiteral("エラー"));
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Information:
+        box.setWindowTitle(QStringLiteral("情報"));
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Confirmation:
+        box.setWindowTitle(QStringLiteral("確認"));
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageKind::AppError:
+        box.setWindowTitle(QStringLiteral("Velmaro"));
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+
+    QPushButton *yes = nullptr;
+    if (kind == MessageKind::Confirmation) {
+        yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        // Esc and the close button both answer No: only an explicit Yes renames.
+        box.setEscapeButton(no);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+    }
+
+    box.adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        box.move(area.center() - box.rect().center());
+    }
+    box.exec();
+    return yes == nullptr || box.clickedButton() == yes;
+}
+
+} // namespace velmaro

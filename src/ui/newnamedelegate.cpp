@@ -1,0 +1,57 @@
+#include "newnamedelegate.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QValidator>
+
+#include "screentext.h"
+
+namespace velmaro {
+namespace {
+
+// Refuses any text longer than MaxBytes once it is code page 932.
+class Cp932LengthValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        // Each character takes at most two bytes: short texts need no count.
+        if (input.size() * 2 <= NewNameDelegate::MaxBytes)
+            return Acceptable;
+        if (ToCp932(input).size() <= static_cast<std::size_t>(NewNameDelegate::MaxBytes))
+            return Acceptable;
+        return Invalid;
+    }
+};
+
+} // namespace
+
+QWidget *NewNameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                       const QModelIndex &) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("MoStgEditor"));
+    editor->setAccessibleName(QStringLiteral("更新後ファイル名"));
+    editor->setFrame(false);
+    editor->setValidator(new Cp932LengthValidator(editor));
+    auto *self = const_cast<NewNameDelegate *>(this);
+    connect(editor, &QLineEdit::textChanged, self, [self, editor] { Q_EMIT self->commitData(editor); });
+    return editor;
+}
+
+void NewNameDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = static_cast<QLineEdit *>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() != text)
+        line->setText(text);
+}
+
+void NewNameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                   const QModelIndex &index) const
+{
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+} // namespace velmaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace velmaro {
+
+/// The in-place editor of the new-name column: a line edit that takes at most
+/// MaxBytes bytes of code page 932 and stores every change into its cell at
+/// once, so that the handlers always read what has been typed so far.
+class NewNameDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int MaxBytes = 255;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+};
+
+} // namespace velmaro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTableView>
+
+class QMenu;
+
+namespace velmaro {
+
+class RenameListModel;
+
+/// The grid of the rename list. A left click on a check cell toggles it and
+/// a right click opens the pop-up menu; neither moves the current cell.
+/// Typing on a check cell stores the check box's state ("1" or "0") instead
+/// of text. Tab leaves the grid.
+class RenameGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit RenameGrid(QWidget *parent = nullptr);
+
+    void setRenameModel(RenameListModel *model);
+    void setPopupMenu(QMenu *menu) { m_popup = menu; }
+
+    /// Commits and closes an open in-place editor.
+    void closeOpenEditor();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    [[nodiscard]] bool isCheckCell(const QModelIndex &index) const;
+
+    RenameListModel *m_model = nullptr;
+    QMenu *m_popup = nullptr;
+    bool m_swallowRelease = false;
+};
+
+} // namespace velmaro

@@ -1,0 +1,97 @@
+#include "renamelistmodel.h"
+
+#include "screentext.h"
+
+namespace velmaro {
+
+RenameListModel::RenameListModel(RenameList &list, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_list(list)
+{
+}
+
+int RenameListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount() - 1;
+}
+
+int RenameListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : RenameList::ColumnCount;
+}
+
+QVariant RenameListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1;
+    const int col = index.column();
+    if (col == RenameList::ColCheck) {
+        if (role == Qt::CheckStateRole)
+            return m_list.isChecked(row) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::AccessibleTextRole)
+            return m_list.isChecked(row) ? QStringLiteral("チェックあり") : QStringLiteral("チェックなし");
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+        return FromCp932(m_list.cell(col, row));
+    return {};
+}
+
+QVariant RenameListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case RenameList::ColCheck:
+        return QStringLiteral(" ");
+    case RenameList::ColName:
+        return QStringLiteral("ファイル名");
+    case RenameList::ColNewName:
+        return QStringLiteral("更新後");
+    case RenameList::ColExt:
+        return QStringLiteral("拡張子");
+    default:
+        return QString();
+    }
+}
+
+Qt::ItemFlags RenameListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == RenameList::ColNewName)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.column() != RenameList::ColNewName)
+        return false;
+    const std::string text = ToCp932(value.toString());
+    if (text == m_list.cell(RenameList::ColNewName, index.row() + 1))
+        return true;
+    setCell(RenameList::ColNewName, index.row() + 1, text);
+    return true;
+}
+
+void RenameListModel::setCell(int col, int row, std::string_view cp932)
+{
+    m_list.setCell(col, row, cp932);
+    const QModelIndex cell = index(row - 1, col);
+    Q_EMIT dataChanged(cell, cell);
+}
+
+void RenameListModel::toggleCheck(int row)
+{
+    setCell(RenameList::ColCheck, row, m_list.isChecked(row) ? "0" : "1");
+}
+
+void RenameListModel::columnChanged(int col)
+{
+    Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
+}
+
+} // namespace velmaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "renamelist.h"
+
+namespace velmaro {
+
+/// Adapts the rename list for the grid: model row i is data row i + 1, the
+/// header row is the view's header. The model never copies the list; a load
+/// is one reset, and a tool's run one dataChanged for the new-name column.
+class RenameListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RenameListModel(RenameList &list, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    [[nodiscard]] RenameList &list() { return m_list; }
+
+    /// Writes \p cp932 into one cell and repaints exactly that cell.
+    void setCell(int col, int row, std::string_view cp932);
+
+    /// Toggles the check mark of data row \p row: "1" becomes "0", anything
+    /// else "1".
+    void toggleCheck(int row);
+
+    /// Call around a change of the whole list (a load, the filter, a row
+    /// count change).
+    void beginListReset() { beginResetModel(); }
+    void endListReset() { endResetModel(); }
+
+    /// Repaints one column of every row after a tool has written it.
+    void columnChanged(int col);
+
+private:
+    RenameList &m_list;
+};
+
+} // namespace velmaro

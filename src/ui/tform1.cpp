@@ -1,0 +1,470 @@
+#include "tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "dialogs.h"
+#include "folderlisting.h"
+#include "renamegrid.h"
+#include "renamelistmodel.h"
+#include "screentext.h"
+#include "shelltreeview.h"
+#include "tsanumedit.h"
+
+namespace velmaro {
+namespace {
+
+// Shows the busy cursor while a folder is read.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
+    font.setPixelSize(12);
+    return font;
+}
+
+template <typename W>
+W *place(QWidget *parent, const char *name, const QString &accessible, int x, int y, int w = -1,
+         int h = -1)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessible);
+    if (w < 0) {
+        widget->move(x, y);
+        widget->adjustSize();
+    } else {
+        widget->setGeometry(x, y, w, h);
+    }
+    return widget;
+}
+
+template <typename W>
+W *placeText(QWidget *parent, const char *name, const QString &text, int x, int y, int w = -1,
+             int h = -1)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setText(text);
+    QString accessible = text.trimmed();
+    accessible.remove(QLatin1Char('&'));
+    widget->setAccessibleName(accessible);
+    if (w < 0) {
+        widget->move(x, y);
+        widget->adjustSize();
+    } else {
+        widget->setGeometry(x, y, w, h);
+    }
+    return widget;
+}
+
+QWidget *newSheet(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QString::fromLatin1(name));
+    sheet->setAccessibleName(caption);
+    tabs->addTab(sheet, caption);
+    return sheet;
+}
+
+} // namespace
+
+TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velmaro"));
+    setAccessibleName(QStringLiteral("Velmaro"));
+    setFont(windowFont());
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setAccessibleName(QStringLiteral("境界"));
+    Splitter1->setHandleWidth(3);
+    // A rubber band while dragging; the tree closes below its minimum width.
+    Splitter1->setOpaqueResize(false);
+    Splitter1->setChildrenCollapsible(true);
+
+    ShellTreeView1 = new ShellTreeView(Splitter1);
+    ShellTreeView1->setMinimumWidth(30);
+    MoStg = new RenameGrid(Splitter1);
+    m_model = new RenameListModel(m_list, this);
+    MoStg->setRenameModel(m_model);
+    Splitter1->addWidget(ShellTreeView1);
+    Splitter1->addWidget(MoStg);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({177, 496});
+    Splitter1->setCollapsible(1, false);
+    layout->addWidget(Splitter1, 1);
+
+    pc1 = new QTabWidget(central);
+    pc1->setObjectName(QStringLiteral("pc1"));
+    pc1->setAccessibleName(QStringLiteral("ツール"));
+    pc1->setFixedHeight(108);
+    pc1->setUsesScrollButtons(true);
+    layout->addWidget(pc1);
+
+    pnlBottom = new QWidget(central);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setAccessibleName(QStringLiteral("操作"));
+    pnlBottom->setFixedHeight(41);
+    layout->addWidget(pnlBottom);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildTabs();
+    buildBottomStrip();
+    setTabOrders();
+    wireEvents();
+
+    resize(676, 486 + menuBar()->sizeHint().height());
+
+    // The window previews every key press, whichever control has the focus.
+    qApp->installEventFilter(this);
+
+    if (startFolder.isEmpty() || !ShellTreeView1->selectFolder(startFolder))
+        ShellTreeView1->selectFolder(QDir::homePath());
+    FormCreate();
+    MoStg->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::buildMenus()
+{
+    Main = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    Main->setObjectName(QStringLiteral("Main"));
+    Exit1 = Main->addAction(QStringLiteral("終了(&X)"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    help = menuBar()->addMenu(QStringLiteral("ヘルプ(&P)"));
+    help->setObjectName(QStringLiteral("help"));
+    version = help->addAction(QStringLiteral("バージョン情報(&V)"));
+    version->setObjectName(QStringLiteral("version"));
+    LookHelp = help->addAction(QStringLiteral("ヘルプを見る(&H)"));
+    LookHelp->setObjectName(QStringLiteral("LookHelp"));
+    menuBar()->setAccessibleName(QStringLiteral("メニュー"));
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->setAccessibleName(QStringLiteral("一覧のメニュー"));
+    N3 = PopupMenu->addAction(QStringLiteral("コピー(&C)"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N1 = PopupMenu->addAction(QStringLiteral("全てチェック"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu->addAction(QStringLiteral("全てチェックを外す"));
+    N2->setObjectName(QStringLiteral("N2"));
+    MoStg->setPopupMenu(PopupMenu);
+}
+
+void TForm1::buildTabs()
+{
+    ts1 = newSheet(pc1, "ts1", QStringLiteral("追加"));
+    rb1 = place<QRadioButton>(ts1, "rb1", QStringLiteral("位置を指定して追加"), 8, 8, 17, 17);
+    rb1->setChecked(true);
+    edt1from = place<TSaNumEdit>(ts1, "edt1from", QStringLiteral("追加する位置"), 32, 8, 33, 20);
+    edt1from->setText(QStringLiteral("1"));
+    edt1from->setAttribute(Qt::WA_InputMethodEnabled, false);
+    placeText<QLabel>(ts1, "Label4", QStringLiteral("文字目に"), 72, 12);
+    edt1Insert = place<QLineEdit>(ts1, "edt1Insert", QStringLiteral("追加する文字"), 160, 10, 233, 20);
+    placeText<QLabel>(ts1, "Label5", QStringLiteral("を追加する"), 400, 16);
+    rb2 = placeText<QRadioButton>(ts1, "rb2", QStringLiteral("　最後尾に"), 8, 32, 81, 17);
+    btnPrev1 = placeText<QPushButton>(ts1, "btnPrev1", QStringLiteral("追加"), 583, 53, 75, 25);
+    btnPrev1->setToolTip(QStringLiteral("ファイル名を追加します、まだ実際には変更されません"));
+
+    ts2 = newSheet(pc1, "ts2", QStringLiteral("削除"));
+    rbForward = place<QRadioButton>(ts2, "rbForward", QStringLiteral("位置を指定して削除"), 8, 8, 17, 17);
+    rbForward->setChecked(true);
+    edt2from = place<TSaNumEdit>(ts2, "edt2from", QStringLiteral("削除を始める位置"), 32, 8, 33, 20);
+    edt2from->setText(QStringLiteral("1"));
+    placeText<QLabel>(ts2, "Label1", QStringLiteral("文字目から"), 72, 12);
+    edt2to = place<TSaNumEdit>(ts2, "edt2to", QStringLiteral("削除する文字数"), 168, 8, 33, 20);
+    edt2to->setText(QStringLiteral("1"));
+    placeText<QLabel>(ts2, "Label2", QStringLiteral("文字削除する"), 208, 12);
+    cb2 = placeText<QCheckBox>(ts2, "cb2", QStringLiteral("拡張子は削除しない"), 320, 8, 137, 17);
+    cb2->setChecked(true);
+    rbBack = placeText<QRadioButton>(ts2, "rbBack", QStringLiteral("　後ろから"), 8, 32, 113, 17);
+    btnPrev2 = placeText<QPushButton>(ts2, "btnPrev2", QStringLiteral("削除"), 584, 53, 75, 25);
+    btnPrev2->setToolTip(QStringLiteral("ファイル名を削除します、まだ実際には変更されません"));
+
+    ts3 = newSheet(pc1, "ts3", QStringLiteral("前後入替"));
+    edtInput3 = place<QLineEdit>(ts3, "edtInput3", QStringLiteral("区切りの文字"), 16, 10, 169, 20);
+    placeText<QLabel>(ts3, "Label8", QStringLiteral("の前後を入替える"), 200, 16);
+    cb3 = placeText<QCheckBox>(ts3, "cb3", QStringLiteral("拡張子は入替えに含まない"), 16, 40, 161, 17);
+    cb3->setChecked(true);
+    btnPrev3 = placeText<QPushButton>(ts3, "btnPrev3", QStringLiteral("入替え"), 584, 53, 75, 25);
+
+    ts4 = newSheet(pc1, "ts4", QStringLiteral("置換"));
+    edtOld = place<QLineEdit>(ts4, "edtOld", QStringLiteral("置換前の文字"), 16, 10, 137, 20);
+    placeText<QLabel>(ts4, "Label6", QStringLiteral("を"), 160, 18);
+    edtNew = place<QLineEdit>(ts4, "edtNew", QStringLiteral("置換後の文字"), 16, 34, 137, 20);
+    placeText<QLabel>(ts4, "Label7", QStringLiteral("に置換える"), 160, 42);
+    cbFirstorAll = placeText<QCheckBox>(ts4, "cbFirstorAll", QStringLiteral("全て置換える"), 248, 14, 97, 17);
+    cbFirstorAll->setChecked(true);
+    btnPrev4 = placeText<QPushButton>(ts4, "btnPrev4", QStringLiteral("置換え"), 584, 53, 75, 25);
+
+    ts5 = newSheet(pc1, "ts5", QStringLiteral("全角/半角"));
+    rb1Byte = placeText<QRadioButton>(ts5, "rb1Byte", QStringLiteral(" 全角を半角にする"), 8, 8, 113, 17);
+    rb1Byte->setChecked(true);
+    rb2Byte = placeText<QRadioButton>(ts5, "rb2Byte", QStringLiteral(" 半角を全角にする"), 8, 32, 113, 17);
+    cb5 = placeText<QCheckBox>(ts5, "cb5", QStringLiteral("拡張子は変換に含まない"), 168, 8, 169, 17);
+    cb5->setChecked(true);
+    btnPrev5 = placeText<QPushButton>(ts5, "btnPrev5", QStringLiteral("変換"), 584, 53, 75, 25);
+
+    ts6 = newSheet(pc1, "ts6", QStringLiteral("大文字/小文字"));
+    rbSmall = placeText<QRadioButton>(ts6, "rbSmall", QStringLiteral(" 大文字を小文字にする"), 8, 8, 137, 17);
+    rbSmall->setChecked(true);
+    rbBig = placeText<QRadioButton>(ts6, "rbBig", QStringLiteral(" 小文字を大文字にする"), 8, 32, 137, 17);
+    btnPrev6 = placeText<QPushButton>(ts6, "btnPrev6", QStringLiteral("変換"), 584, 53, 75, 25);
+
+    ts7 = newSheet(pc1, "ts7", QStringLiteral("検索"));
+    edtFind = place<QLineEdit>(ts7, "edtFind", QStringLiteral("検索する文字"), 16, 8, 145, 20);
+    rbInclude = placeText<QRadioButton>(ts7, "rbInclude", QStringLiteral("を含む"), 176, 8, 113, 17);
+    rbInclude->setChecked(true);
+    rbExcept = placeText<QRadioButton>(ts7, "rbExcept", QStringLiteral("を含まない"), 176, 32, 113, 17);
+    chbBS = placeText<QCheckBox>(ts7, "chbBS", QStringLiteral("大文字/小文字を区別しない"), 344, 8, 169, 17);
+    chbBS->setChecked(true);
+    btnPrev7 = placeText<QPushButton>(ts7, "btnPrev7", QStringLiteral("検索"), 584, 53, 75, 25);
+}
+
+void TForm1::buildBottomStrip()
+{
+    cbAll = placeText<QCheckBox>(pnlBottom, "cbAll", QStringLiteral("全てチェック"), 181, 8, 89, 17);
+    cbAll->setChecked(true);
+    cbAll->setFocusPolicy(Qt::ClickFocus);
+    btnExec = placeText<QPushButton>(pnlBottom, "btnExec", QStringLiteral("実行"), 351, 8, 74, 25);
+    btnExec->setToolTip(QStringLiteral("変更をファイルに反映させます"));
+    btnCancel = placeText<QPushButton>(pnlBottom, "btnCancel", QStringLiteral("キャンセル"), 431, 8, 74, 25);
+    btnCancel->setToolTip(QStringLiteral("更新後ファイル名を消去します"));
+    btnBkup = placeText<QPushButton>(pnlBottom, "btnBkup", QStringLiteral("元に戻す"), 508, 8, 75, 25);
+    btnBkup->setToolTip(QStringLiteral("一つ前の変更を元に戻します"));
+    btnClose = placeText<QPushButton>(pnlBottom, "btnClose", QStringLiteral("終了"), 588, 8, 75, 25);
+    btnClose->setToolTip(QStringLiteral("プログラムを終了します"));
+    for (QPushButton *button : {btnExec, btnCancel, btnBkup, btnClose})
+        button->setAutoDefault(false);
+}
+
+void TForm1::setTabOrders()
+{
+    const QList<QWidget *> order = {
+        MoStg, pc1,
+        rb1, rb2, edt1from, edt1Insert, btnPrev1,
+        rbForward, rbBack, edt2from, edt2to, btnPrev2, cb2,
+        edtInput3, cb3, btnPrev3,
+        edtOld, edtNew, cbFirstorAll, btnPrev4,
+        rb1Byte, rb2Byte, btnPrev5, cb5,
+        rbSmall, rbBig, btnPrev6,
+        edtFind, rbInclude, rbExcept, btnPrev7, chbBS,
+        btnExec, btnCancel, btnBkup, btnClose,
+        ShellTreeView1,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::wireEvents()
+{
+    connect(ShellTreeView1, &ShellTreeView::delayedChange, this, &TForm1::ShellTreeView1Change);
+    connect(btnPrev1, &QPushButton::clicked, this, &TForm1::btnPrev1Click);
+    connect(btnPrev2, &QPushButton::clicked, this, &TForm1::btnPrev2Click);
+    connect(btnPrev3, &QPushButton::clicked, this, &TForm1::btnPrev3Click);
+    connect(btnPrev4, &QPushButton::clicked, this, &TForm1::btnPrev4Click);
+    connect(btnPrev5, &QPushButton::clicked, this, &TForm1::btnPrev5Click);
+    connect(btnPrev6, &QPushButton::clicked, this, &TForm1::btnPrev6Click);
+    connect(btnPrev7, &QPushButton::clicked, this, &TForm1::btnPrev7Click);
+    connect(btnExec, &QPushButton::clicked, this, &TForm1::btnExecClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TForm1::btnCancelClick);
+    connect(btnBkup, &QPushButton::clicked, this, &TForm1::btnBkupClick);
+    // Fires on every change of state, by the user or by a handler, and not
+    // when the state is set to what it already is.
+    connect(cbAll, &QCheckBox::toggled, this, &TForm1::cbAllClick);
+    connect(btnClose, &QPushButton::clicked, this, &TForm1::Exit1Click);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(version, &QAction::triggered, this, &TForm1::versionClick);
+    connect(LookHelp, &QAction::triggered, this, &TForm1::LookHelpClick);
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        // A key that a control ignores travels on to its parents; handle the
+        // press once, for this window only, and let it go on.
+        const bool seen = m_lastKey == event && m_lastKeyTime == key->timestamp();
+        if (!seen && widget->window() == this && QApplication::activeModalWidget() == nullptr) {
+            m_lastKey = event;
+            m_lastKeyTime = key->timestamp();
+            FormKeyDown(key->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyDown(int key)
+{
+    if (key == Qt::Key_F1)
+        LookHelpClick();
+}
+
+void TForm1::FormCreate()
+{
+    LoadFileList();
+    pc1->setCurrentWidget(ts1);
+}
+
+bool TForm1::LoadFileList()
+{
+    std::vector<FileEntry> files;
+    {
+        BusyCursor busy;
+        files = ListFolder(ShellTreeView1->selectedPathBytes());
+    }
+    const bool any = !files.empty();
+    const QModelIndex current = MoStg->currentIndex();
+    const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
+    MoStg->closeOpenEditor();
+    m_model->beginListReset();
+    m_list.load(std::move(files));
+    m_model->endListReset();
+    MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),
+                                             QItemSelectionModel::ClearAndSelect);
+    if (!any)
+        return false;
+    cbAll->setChecked(true);
+    return true;
+}
+
+void TForm1::ShellTreeView1Change()
+{
+    if (m_busy) {
+        m_changeDeferred = true;
+        return;
+    }
+    if (LoadFileList())
+        return;
+    cbAll->setChecked(false);
+    listReset([this] {
+        m_list.setRowCount(2);
+        m_list.clearRow(1);
+        m_list.setCell(RenameList::ColCheck, 1, "0");
+    });
+}
+
+void TForm1::listReset(const std::function<void()> &change)
+{
+    const QModelIndex current = MoStg->currentIndex();
+    MoStg->closeOpenEditor();
+    m_model->beginListReset();
+    change();
+    m_model->endListReset();
+    if (current.isValid()) {
+        const int row = std::min(current.row(), m_model->rowCount() - 1);
+        MoStg->selectionModel()->setCurrentIndex(m_model->index(row, current.column()),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void TForm1::newNamesChanged()
+{
+    m_model->columnChanged(RenameList::ColNewName);
+}
+
+void TForm1::flushPendingChange()
+{
+    if (ShellTreeView1->changePending()) {
+        ShellTreeView1->cancelPendingChange();
+        ShellTreeView1Change();
+    }
+}
+
+void TForm1::cbAllClick()
+{
+    m_list.setAllChecks(cbAll->isChecked() ? "1" : "0");
+    m_model->columnChanged(RenameList::ColCheck);
+}
+
+void TForm1::N1Click()
+{
+    m_list.setAllChecks("1");
+    m_model->columnChanged(RenameList::ColCheck);
+    cbAll->setChecked(true);
+}
+
+void TForm1::N2Click()
+{
+    m_list.setAllChecks("0");
+    m_model->columnChanged(RenameList::ColCheck);
+    cbAll->setChecked(false);
+}
+
+void TForm1::N3Click()
+{
+    const QModelIndex current = MoStg->currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 1;
+    const int col = current.isValid() ? current.column() : int(RenameList::ColCheck);
+    QGuiApplication::clipboard()->setText(FromCp932(m_list.cell(col, row)));
+}
+
+void TForm1::btnCancelClick()
+{
+    LoadFileList();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::btnPrev1Click() {}
+void TForm1::btnPrev2Click() {}
+void TForm1::btnPrev3Click() {}
+void TForm1::btnPrev4Click() {}
+void TForm1::btnPrev5Click() {}
+void TForm1::btnPrev6Click() {}
+void TForm1::btnPrev7Click() {}
+void TForm1::btnExecClick() {}
+void TForm1::btnBkupClick() {}
+void TForm1::versionClick() {}
+void TForm1::LookHelpClick() {}
+
+} // namespace velmaro

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+
+#include <QMainWindow>
+
+#include "renamelist.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QUrl;
+
+namespace velmaro {
+
+class Dialogs;
+class RenameGrid;
+class RenameListModel;
+class ShellTreeView;
+class TSaNumEdit;
+
+/// The main window: the folder tree, the rename list, the seven tool tabs and
+/// the bottom strip. Each handler reads its controls, calls the core and shows
+/// the result; messages go through the Dialogs given at construction.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    /// \p startFolder is selected in the tree at start; the home folder when
+    /// it is empty or no folder.
+    explicit TForm1(Dialogs &dialogs, const QString &startFolder = {}, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    /// How help is opened; the desktop's associated program by default.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+
+    [[nodiscard]] const RenameList &renameList() const { return m_list; }
+
+    /// Fills the rename list from the tree's selected folder. True when at
+    /// least one file was listed; then cbAll is checked.
+    bool LoadFileList();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildTabs();
+    void buildBottomStrip();
+    void wireEvents();
+    void setTabOrders();
+
+    void FormCreate();
+    void FormKeyDown(int key);
+    void ShellTreeView1Change();
+    void cbAllClick();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void btnPrev1Click();
+    void btnPrev2Click();
+    void btnPrev3Click();
+    void btnPrev4Click();
+    void btnPrev5Click();
+    void btnPrev6Click();
+    void btnPrev7Click();
+    void btnExecClick();
+    void btnCancelClick();
+    void btnBkupClick();
+    void Exit1Click();
+    void versionClick();
+    void LookHelpClick();
+
+    /// Runs a delayed folder change that is still waiting, so that the list on
+    /// screen is the list of the selected folder.
+    void flushPendingChange();
+    /// A tool has written the new-name column.
+    void newNamesChanged();
+    /// The list changed as a whole (filter, row count).
+    void listReset(const std::function<void()> &change);
+
+    Dialogs &m_dialogs;
+    RenameList m_list;
+    RenameListModel *m_model = nullptr;
+    std::function<bool(const QUrl &)> m_openUrl;
+    bool m_busy = false;            // an execution or undo is running
+    bool m_changeDeferred = false;  // a folder change arrived while busy
+    const void *m_lastKey = nullptr; // the key press already previewed
+    quint64 m_lastKeyTime = 0;
+
+    // The controls keep their design names as members and object names.
+    ShellTreeView *ShellTreeView1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    RenameGrid *MoStg = nullptr;
+    QTabWidget *pc1 = nullptr;
+    QWidget *ts1 = nullptr, *ts2 = nullptr, *ts3 = nullptr, *ts4 = nullptr, *ts5 = nullptr,
+            *ts6 = nullptr, *ts7 = nullptr;
+    QRadioButton *rb1 = nullptr, *rb2 = nullptr;
+    TSaNumEdit *edt1from = nullptr;
+    QLineEdit *edt1Insert = nullptr;
+    QPushButton *btnPrev1 = nullptr;
+    QRadioButton *rbForward = nullptr, *rbBack = nullptr;
+    TSaNumEdit *edt2from = nullptr, *edt2to = nullptr;
+    QCheckBox *cb2 = nullptr;
+    QPushButton *btnPrev2 = nullptr;
+    QLineEdit *edtInput3 = nullptr;
+    QCheckBox *cb3 = nullptr;
+    QPushButton *btnPrev3 = nullptr;
+    QLineEdit *edtOld = nullptr, *edtNew = nullptr;
+    QCheckBox *cbFirstorAll = nullptr;
+    QPushButton *btnPrev4 = nullptr;
+    QRadioButton *rb1Byte = nullptr, *rb2Byte = nullptr;
+    QCheckBox *cb5 = nullptr;
+    QPushButton *btnPrev5 = nullptr;
+    QRadioButton *rbSmall = nullptr, *rbBig = nullptr;
+    QPushButton *btnPrev6 = nullptr;
+    QLineEdit *edtFind = nullptr;
+    QRadioButton *rbInclude = nullptr, *rbExcept = nullptr;
+    QCheckBox *chbBS = nullptr;
+    QPushButton *btnPrev7 = nullptr;
+    QWidget *pnlBottom = nullptr;
+    QCheckBox *cbAll = nullptr;
+    QPushButton *btnExec = nullptr, *btnCancel = nullptr, *btnBkup = nullptr, *btnClose = nullptr;
+    QMenu *Main = nullptr, *help = nullptr, *PopupMenu = nullptr;
+    QAction *Exit1 = nullptr, *version = nullptr, *LookHelp = nullptr;
+    QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr;
+};
+
+} // namespace velmaro

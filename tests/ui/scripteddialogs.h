@@ -1,0 +1,36 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+
+namespace velmaro {
+
+/// Dialogs for tests: records every box and answers confirmations from a
+/// script (Yes when the script is empty).
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Shown {
+        MessageKind kind;
+        std::string text;
+    };
+
+    bool show(MessageKind kind, const std::string &utf8Text) override
+    {
+        shown.push_back({kind, utf8Text});
+        if (kind != MessageKind::Confirmation)
+            return true;
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+};
+
+} // namespace velmaro
