@@ -1,0 +1,417 @@
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "renamegrid.h"
+#include "renamelist.h"
+#include "scripteddialogs.h"
+#include "shelltreeview.h"
+#include "tform1.h"
+#include "tsanumedit.h"
+
+using namespace velmaro;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// Creates a file whose name is the raw bytes \p name.
+void touchBytes(const QString &dir, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(dir) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+// Types \p text character by character, as an input method commits it.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QString cellText(const TForm1 &form, int col, int row)
+{
+    const std::string_view cell = form.renameList().cell(col, row);
+    return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+} // namespace
+
+class TestTForm1 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void listsTheStartFolderAndLoadsAgainAfterTheDelay();
+    void listsAwkwardNamesWithoutCrashing();
+    void emptyFolderResetsAndCancelRechecks();
+    void burstOfTreeChangesLoadsOnce();
+    void checkAllFollowsItsRules();
+    void popupCommandsSetEveryRowAndCbAll();
+    void clickOnCheckCellTogglesWithoutMovingCurrent();
+    void typingOnCheckCellStoresTheBoxState();
+    void newNameEditorStoresEveryKeyAndStopsAt255Bytes_data();
+    void newNameEditorStoresEveryKeyAndStopsAt255Bytes();
+    void readOnlyColumnsIgnoreTyping();
+    void copyTakesTheCurrentCellNotTheClickedOne();
+    void numericField_data();
+    void numericField();
+    void hintsOnlyOnTheSixButtons();
+    void tabOrderSkipsCheckAll();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+
+    TForm1 &openForm(const QString &folder)
+    {
+        m_form = std::make_unique<TForm1>(*m_dialogs, folder);
+        m_form->show();
+        return *m_form;
+    }
+    void waitForTreeChange() { QTest::qWait(ShellTreeView::ChangeDelayMs + 50); }
+    RenameGrid *grid() { return m_form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
+    QCheckBox *cbAll() { return m_form->findChild<QCheckBox *>(QStringLiteral("cbAll")); }
+    ShellTreeView *tree()
+    {
+        return m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
+    }
+    QRect cellRect(int col, int row)
+    {
+        return grid()->visualRect(grid()->model()->index(row - 1, col));
+    }
+};
+
+void TestTForm1::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void TestTForm1::cleanup()
+{
+    m_form.reset();
+    m_dialogs.reset();
+    // Qt cannot name files whose names are not UTF-8; remove them by bytes.
+    std::filesystem::remove_all(QFile::encodeName(m_dir->path()).toStdString());
+    m_dir.reset();
+}
+
+void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
+{
+    touch(m_dir->filePath(QStringLiteral("b.txt")));
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("c")));
+    TForm1 &form = openForm(m_dir->path());
+    QAbstractItemModelTester tester(grid()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(form.renameList().rowCount(), 3);
+    QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
+    QCOMPARE(cellText(form, RenameList::ColName, 2), QStringLiteral("b.txt"));
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
+    QVERIFY(cbAll()->isChecked());
+    QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, RenameList::ColCheck));
+
+    // The tree's first selection reaches the list once more after its delay.
+    touch(m_dir->filePath(QStringLiteral("d.txt")));
+    waitForTreeChange();
+    QCOMPARE(form.renameList().rowCount(), 4);
+    QVERIFY(grid()->isColumnHidden(RenameList::ColBase));
+}
+
+void TestTForm1::listsAwkwardNamesWithoutCrashing()
+{
+    touchBytes(m_dir->path(), QByteArray("\x83\x5C\x83\x74\x83\x67.txt"));   // Shift-JIS ソフト.txt
+    touchBytes(m_dir->path(), QByteArray("\xF0\x9F\x98\x80.txt"));           // an emoji
+    touchBytes(m_dir->path(), QByteArray("back\\slash:colon.txt"));
+    touchBytes(m_dir->path(), QByteArray("\xFF\xFE.bin"));                   // neither encoding
+    TForm1 &form = openForm(m_dir->path());
+    QCOMPARE(form.renameList().rowCount(), 5);
+    QStringList shown;
+    for (int row = 0; row < 4; ++row)
+        shown << grid()->model()->index(row, RenameList::ColName).data().toString();
+    QVERIFY2(shown.contains(QStringLiteral("ソフト.txt")), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(QStringLiteral("?.txt")));
+    QVERIFY(shown.contains(QStringLiteral("back\\slash:colon.txt")));
+    grid()->viewport()->repaint();
+}
+
+void TestTForm1::emptyFolderResetsAndCancelRechecks()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    const QString empty = m_dir->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkdir(empty));
+    TForm1 &form = openForm(m_dir->path());
+    waitForTreeChange();
+
+    tree()->selectFolder(empty);
+    waitForTreeChange();
+    QCOMPARE(form.renameList().rowCount(), 2);
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("0"));
+    QVERIFY(!cbAll()->isChecked());
+
+    m_form->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
+    QVERIFY(!cbAll()->isChecked());
+
+    tree()->selectFolder(m_dir->path());
+    waitForTreeChange();
+    QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
+    QVERIFY(cbAll()->isChecked());
+}
+
+void TestTForm1::burstOfTreeChangesLoadsOnce()
+{
+    QStringList folders;
+    for (int i = 0; i < 5; ++i) {
+        const QString folder = m_dir->filePath(QStringLiteral("f%1").arg(i));
+        QVERIFY(QDir().mkdir(folder));
+        touch(folder + QStringLiteral("/file%1.txt").arg(i));
+        folders << folder;
+    }
+    TForm1 &form = openForm(m_dir->path());
+    waitForTreeChange();
+    QSignalSpy resets(grid()->model(), &QAbstractItemModel::modelReset);
+    for (const QString &folder : folders) {
+        tree()->selectFolder(folder);
+        QTest::qWait(20);
+    }
+    QCOMPARE(resets.count(), 0);
+    waitForTreeChange();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("file4.txt"));
+}
+
+void TestTForm1::checkAllFollowsItsRules()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    touch(m_dir->filePath(QStringLiteral("b.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    waitForTreeChange();
+
+    // Unchecking every row by hand leaves cbAll checked.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(0, 1).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(0, 2).center());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("0"));
+    QVERIFY(cbAll()->isChecked());
+
+    cbAll()->click();
+    QVERIFY(!cbAll()->isChecked());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("0"));
+    cbAll()->click();
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("1"));
+}
+
+void TestTForm1::popupCommandsSetEveryRowAndCbAll()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    touch(m_dir->filePath(QStringLiteral("b.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    auto *n1 = m_form->findChild<QAction *>(QStringLiteral("N1"));
+    auto *n2 = m_form->findChild<QAction *>(QStringLiteral("N2"));
+
+    grid()->model()->setData(grid()->model()->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
+    n2->trigger();
+    QVERIFY(!cbAll()->isChecked());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("0"));
+    QCOMPARE(cellText(form, RenameList::ColNewName, 1), QStringLiteral("x.txt"));
+
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(0, 2).center());
+    n1->trigger();
+    QVERIFY(cbAll()->isChecked());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("1"));
+}
+
+void TestTForm1::clickOnCheckCellTogglesWithoutMovingCurrent()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    touch(m_dir->filePath(QStringLiteral("b.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    const QModelIndex current = grid()->model()->index(0, RenameList::ColName);
+    grid()->setCurrentIndex(current);
+
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(0, 2).center());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("0"));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellRect(0, 2).center());
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("1"));
+    QCOMPARE(grid()->currentIndex(), current);
+    QVERIFY(!grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("MoStgEditor")));
+}
+
+void TestTForm1::typingOnCheckCellStoresTheBoxState()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColCheck));
+
+    QTest::keyClick(grid(), Qt::Key_X);
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
+
+    // An empty mark, as the readiness check of an execution leaves it.
+    m_form->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    const_cast<RenameList &>(form.renameList()).setCell(RenameList::ColCheck, 1, "");
+    QTest::keyClick(grid(), Qt::Key_X);
+    QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("0"));
+    QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
+}
+
+void TestTForm1::newNameEditorStoresEveryKeyAndStopsAt255Bytes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("storedBytes");
+    QTest::newRow("ascii stops at 255") << QString(300, u'a') << 255;
+    QTest::newRow("double-byte stops at 254") << QString(200, QChar(0x3042)) << 254;
+    QTest::newRow("short text kept whole") << QStringLiteral("新しい名前.txt") << 14;
+}
+
+void TestTForm1::newNameEditorStoresEveryKeyAndStopsAt255Bytes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, storedBytes);
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    QApplication::setActiveWindow(m_form.get());
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColNewName));
+
+    typeText(grid(), typed.left(1));
+    auto *editor = grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("MoStgEditor"));
+    QVERIFY(editor);
+    // Stored at once, before the editor closes.
+    QCOMPARE(form.renameList().cell(RenameList::ColNewName, 1).size(),
+             static_cast<std::size_t>(typed.left(1).at(0).unicode() < 0x80 ? 1 : 2));
+    typeText(editor, typed.mid(1));
+    QCOMPARE(static_cast<int>(form.renameList().cell(RenameList::ColNewName, 1).size()), storedBytes);
+}
+
+void TestTForm1::readOnlyColumnsIgnoreTyping()
+{
+    touch(m_dir->filePath(QStringLiteral("a.txt")));
+    TForm1 &form = openForm(m_dir->path());
+    grid()->setFocus();
+    for (int col : {int(RenameList::ColName), int(RenameList::ColExt)}) {
+        grid()->setCurrentIndex(grid()->model()->index(0, col));
+        QTest::keyClicks(grid(), QStringLiteral("zz"));
+    }
+    QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
+    QCOMPARE(cellText(form, RenameList::ColExt, 1), QStringLiteral(".txt"));
+}
+
+void TestTForm1::copyTakesTheCurrentCellNotTheClickedOne()
+{
+    for (int i = 1; i <= 8; ++i)
+        touch(m_dir->filePath(QStringLiteral("f%1.txt").arg(i)));
+    openForm(m_dir->path());
+    auto *n3 = m_form->findChild<QAction *>(QStringLiteral("N3"));
+
+    // Right after start the current cell is the check mark of row 1.
+    n3->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1"));
+
+    grid()->setCurrentIndex(grid()->model()->index(1, RenameList::ColName));
+    QTest::mousePress(grid()->viewport(), Qt::RightButton, {}, cellRect(1, 7).center());
+    QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {}, cellRect(1, 7).center());
+    QCOMPARE(grid()->currentIndex().row(), 1);
+    n3->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("f2.txt"));
+
+    grid()->setCurrentIndex(grid()->model()->index(1, RenameList::ColNewName));
+    n3->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+}
+
+void TestTForm1::numericField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fourth digit refused") << QStringLiteral("1234") << QStringLiteral("123");
+    QTest::newRow("leading zeros give way") << QStringLiteral("007") << QStringLiteral("7");
+    QTest::newRow("zero alone stays") << QStringLiteral("00") << QStringLiteral("0");
+    QTest::newRow("sign and point refused") << QStringLiteral("-.5") << QStringLiteral("5");
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << QStringLiteral("12");
+}
+
+void TestTForm1::numericField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    openForm(m_dir->path());
+    auto *field = m_form->findChild<TSaNumEdit *>(QStringLiteral("edt1from"));
+    QCOMPARE(field->text(), QStringLiteral("1"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->value(), 0);
+    QCOMPARE(field->placeholderText(), QStringLiteral("0"));
+    typeText(field, typed);
+    QCOMPARE(field->text(), expected);
+}
+
+void TestTForm1::hintsOnlyOnTheSixButtons()
+{
+    openForm(m_dir->path());
+    QStringList withHint;
+    for (QWidget *w : m_form->findChildren<QWidget *>()) {
+        if (!w->toolTip().isEmpty())
+            withHint << w->objectName();
+    }
+    withHint.sort();
+    QCOMPARE(withHint, (QStringList{QStringLiteral("btnBkup"), QStringLiteral("btnCancel"),
+                                    QStringLiteral("btnClose"), QStringLiteral("btnExec"),
+                                    QStringLiteral("btnPrev1"), QStringLiteral("btnPrev2")}));
+    QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("btnPrev1"))->toolTip(),
+             QStringLiteral("ファイル名を追加します、まだ実際には変更されません"));
+}
+
+void TestTForm1::tabOrderSkipsCheckAll()
+{
+    openForm(m_dir->path());
+    QApplication::setActiveWindow(m_form.get());
+    auto *exec = m_form->findChild<QPushButton *>(QStringLiteral("btnExec"));
+    exec->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{QStringLiteral("btnCancel"), QStringLiteral("btnBkup"),
+                                   QStringLiteral("btnClose")}));
+    QCOMPARE(cbAll()->focusPolicy() & Qt::TabFocus, 0);
+}
+
+QTEST_MAIN(TestTForm1)
+#include "tst_tform1.moc"
