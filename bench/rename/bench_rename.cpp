@@ -1,0 +1,204 @@
+// 100,000 renames on tmpfs: the execution, the undo and the whole "実行"
+// (checks, renames, reload) against bare loops of the same system calls over
+// the same files, in the same run. Compare:
+//   Execute / BareRenameLoop, Undo / BareRenameLoop,
+//   WholeExecution / (BareRenameLoop + BareListing).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "encoding.h"
+#include "execution.h"
+#include "folderlisting.h"
+#include "renamelist.h"
+#include "systemdisk.h"
+#include "undojournal.h"
+
+namespace {
+
+using namespace velmaro;
+
+constexpr int FileCount = 100000;
+
+class YesDialogs final : public Dialogs {
+public:
+    bool show(MessageKind, const std::string &) override { return true; }
+};
+
+// One folder of FileCount files on tmpfs, named like photos: "写真000123.jpg"
+// (UTF-8 on disk), to be renamed to "旅行000123.jpg".
+class Scene {
+public:
+    Scene()
+    {
+        const char *base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/velmaro-bench-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+        fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        char buffer[64];
+        for (int i = 0; i < FileCount; ++i) {
+            std::snprintf(buffer, sizeof buffer, "%06d.jpg", i);
+            oldNames.push_back("写真" + std::string(buffer));
+            newNames.push_back("旅行" + std::string(buffer));
+            std::ofstream(path + "/" + oldNames.back());
+        }
+        list.load(ListFolder(path));
+        for (int r = 1; r < list.rowCount(); ++r) {
+            const std::string name = Cp932ToUtf8Lossy(list.cell(RenameList::ColName, r));
+            list.setCell(RenameList::ColNewName, r,
+                Utf8ToCp932Lossy("旅行" + name.substr(std::string("写真").size())));
+        }
+    }
+    ~Scene()
+    {
+        close(fd);
+        std::filesystem::remove_all(path);
+    }
+
+    // The bare loop: one renameat2 per file, names ready in memory.
+    void renameAll(const std::vector<std::string> &from, const std::vector<std::string> &to) const
+    {
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            if (renameat2(fd, from[i].c_str(), fd, to[i].c_str(), RENAME_NOREPLACE) != 0)
+                std::abort();
+        }
+    }
+
+    std::string path;
+    int fd = -1;
+    std::vector<std::string> oldNames;
+    std::vector<std::string> newNames;
+    RenameList list; // loaded, every row checked, with its new name
+};
+
+Scene &scene()
+{
+    static Scene s;
+    return s;
+}
+
+void BM_BareRenameLoop(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        s.renameAll(s.oldNames, s.newNames);
+        state.PauseTiming();
+        s.renameAll(s.newNames, s.oldNames);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_Execute(benchmark::State &state)
+{
+    Scene &s = scene();
+    YesDialogs dialogs;
+    SystemDisk disk;
+    UndoJournal journal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RenameList list = s.list;
+        state.ResumeTiming();
+        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("execution failed");
+        state.PauseTiming();
+        s.renameAll(s.newNames, s.oldNames);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_Undo(benchmark::State &state)
+{
+    Scene &s = scene();
+    YesDialogs dialogs;
+    SystemDisk disk;
+    UndoJournal journal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RenameList list = s.list;
+        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("execution failed");
+        state.ResumeTiming();
+        if (Undo(list, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("undo failed");
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+// What a load costs at the least: the names of the folder, in name order.
+void BM_BareListing(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR *dir = opendir(s.path.c_str());
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
+        }
+        closedir(dir);
+        const std::vector<std::string_view> views(names.begin(), names.end());
+        benchmark::DoNotOptimize(NaturalOrder(views));
+    }
+}
+
+// "実行" as the window runs it: checks, confirmation, renames, and the reload.
+void BM_WholeExecution(benchmark::State &state)
+{
+    Scene &s = scene();
+    YesDialogs dialogs;
+    SystemDisk disk;
+    UndoJournal journal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RenameList list = s.list;
+        state.ResumeTiming();
+        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("execution failed");
+        list.load(ListFolder(s.path));
+        benchmark::DoNotOptimize(list.rowCount());
+        state.PauseTiming();
+        s.renameAll(s.newNames, s.oldNames);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+constexpr int Iterations = 4;
+constexpr int Repetitions = 3;
+
+BENCHMARK(BM_BareRenameLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_Execute)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->Repetitions(Repetitions);
+BENCHMARK(BM_BareListing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_WholeExecution)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->Repetitions(Repetitions);
+
+} // namespace
+
+BENCHMARK_MAIN();

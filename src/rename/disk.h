@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmaro {
+
+/// The file system as the execution and the undo see it: one current folder,
+/// and renames of bare names inside it that never replace a file. The real
+/// one is SystemDisk; tests put a fake in its place to make a step fail.
+class Disk {
+public:
+    virtual ~Disk() = default;
+
+    /// Makes the folder \p path the one that rename() works in, as a change of
+    /// the current directory would. Returns 0, or the errno value of the
+    /// failure (ENOENT: no such folder; ENOTDIR, ENAMETOOLONG, ELOOP: not a
+    /// valid folder path; EACCES: no search permission). A failed change
+    /// keeps the folder that was current before.
+    [[nodiscard]] virtual int changeFolder(const std::string &path) = 0;
+
+    /// The canonical absolute path of the current folder; empty before the
+    /// first successful changeFolder().
+    [[nodiscard]] virtual const std::string &folder() const noexcept = 0;
+
+    /// Renames the file \p from to \p to, both bare names (IsBareName) in the
+    /// current folder, bytes as on disk. Never replaces an existing file.
+    /// Returns 0, or the errno value of the failure: EEXIST when \p to exists,
+    /// EINVAL for a name that is not bare, EBADF with no current folder.
+    [[nodiscard]] virtual int rename(const std::string &from, const std::string &to) = 0;
+};
+
+/// True when \p name is a bare file name that stays in its folder: not empty,
+/// not "." or "..", and without a "/" or a NUL byte.
+[[nodiscard]] bool IsBareName(std::string_view name) noexcept;
+
+} // namespace velmaro

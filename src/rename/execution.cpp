@@ -1,0 +1,144 @@
+#include "execution.h"
+
+#include <string_view>
+
+#include "apperror.h"
+#include "checks.h"
+#include "encoding.h"
+#include "ioerror.h"
+#include "namerules.h"
+#include "operablefolder.h"
+
+namespace velmaro {
+namespace {
+
+// The progress callback runs once per this many rows: often enough for a
+// dialog that appears after a second, rare enough to cost nothing.
+constexpr std::size_t ProgressStep = 256;
+
+void report(const Progress &progress, std::size_t done, std::size_t total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+// A name on disk as the user reads it: UTF-8 names as they are, a legacy code
+// page 932 name decoded.
+std::string shownName(const std::string &diskName)
+{
+    if (IsValidUtf8(diskName))
+        return diskName;
+    return Cp932ToUtf8Lossy(DiskNameToCp932(diskName));
+}
+
+RunOutcome refuse(Dialogs &dialogs, const std::string &text)
+{
+    dialogs.show(MessageKind::Warning, text);
+    return RunOutcome::Refused;
+}
+
+RunOutcome folderFailed(Dialogs &dialogs, int err)
+{
+    dialogs.show(MessageKind::AppError, AppErrorText(IoErrorText(err)));
+    return RunOutcome::FolderFailed;
+}
+
+// One row of the execution. Fills the row's record and returns false when the
+// row failed. The record names the file before anything is tried, so that it
+// stays whether the rename succeeds or not.
+bool renameRow(const RenameList &list, int row, Disk &disk, UndoRecord &record)
+{
+    record.OldName.assign(list.diskName(row));
+    std::optional<std::string> newName = Cp932ToDiskName(list.cell(RenameList::ColNewName, row));
+    // A new name without an exact name on disk (a character split by a byte
+    // position, a NUL byte) fails its row: no altered name reaches the disk.
+    if (!newName)
+        return false;
+    record.NewName = std::move(*newName);
+    // Neither name may lead out of the folder.
+    if (!IsBareName(record.OldName) || !IsBareName(record.NewName))
+        return false;
+    // The file already has that name: nothing to do, and the kernel would
+    // answer EEXIST for a rename onto itself.
+    if (record.NewName == record.OldName)
+        return true;
+    if (disk.rename(record.OldName, record.NewName) != 0)
+        return false;
+    record.Renamed = true;
+    return true;
+}
+
+} // namespace
+
+RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, Dialogs &dialogs,
+    UndoJournal &journal, const Progress &progress)
+{
+    if (!ReadinessPass(list))
+        return refuse(dialogs, "変更する内容がありません");
+    if (!IsOperableFolder(folderPath))
+        return refuse(dialogs, "操作のできないフォルダです");
+    if (!CheckNewNameChars(list))
+        return refuse(dialogs, Cp932ToUtf8Lossy(InvalidCharsMessage));
+    if (!CheckNameLengths(list))
+        return refuse(dialogs, "ファイル名が長すぎます");
+    if (!CheckDuplicateNames(list))
+        return refuse(dialogs, "ファイル名が重複しています");
+
+    // Only an explicit Yes goes on: a box closed any other way renames nothing.
+    if (!dialogs.show(MessageKind::Confirmation, "実行しますか？"))
+        return RunOutcome::Declined;
+    if (const int err = disk.changeFolder(folderPath); err != 0)
+        return folderFailed(dialogs, err);
+
+    const int count = list.rowCount() - 1;
+    const auto total = static_cast<std::size_t>(count);
+    journal.BackupDir = disk.folder();
+    journal.BackupCount = count;
+    journal.BackupList.assign(total, UndoRecord {});
+
+    report(progress, 0, total);
+    for (int r = 1; r <= count; ++r) {
+        if (list.isChecked(r) && !renameRow(list, r, disk, journal.BackupList[r - 1]))
+            dialogs.show(MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
+        if (static_cast<std::size_t>(r) % ProgressStep == 0)
+            report(progress, static_cast<std::size_t>(r), total);
+    }
+    report(progress, total, total);
+
+    dialogs.show(MessageKind::Information, "完了しました");
+    return RunOutcome::Completed;
+}
+
+RunOutcome Undo(
+    RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress)
+{
+    if (journal.empty())
+        return RunOutcome::NothingToUndo;
+    if (!dialogs.show(MessageKind::Confirmation, "実行前に戻しますか？"))
+        return RunOutcome::Declined;
+    if (const int err = disk.changeFolder(journal.BackupDir); err != 0)
+        return folderFailed(dialogs, err);
+
+    list.setRowCount(journal.BackupCount + 1);
+
+    // Last row first: a chain (a to c, then b to a) unwinds only backwards,
+    // since each rename back frees the name that the one before it needs.
+    // Only the renames that happened are taken back, so a failed row never
+    // moves a file that the execution left alone.
+    const std::size_t total = journal.BackupList.size();
+    report(progress, 0, total);
+    std::size_t done = 0;
+    for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
+        if (it->Renamed && disk.rename(it->NewName, it->OldName) != 0)
+            dialogs.show(MessageKind::Error, shownName(it->NewName) + "の戻しに失敗しました");
+        if (++done % ProgressStep == 0)
+            report(progress, done, total);
+    }
+    report(progress, total, total);
+
+    dialogs.show(MessageKind::Information, "元に戻しました");
+    journal = UndoJournal {};
+    return RunOutcome::Completed;
+}
+
+} // namespace velmaro

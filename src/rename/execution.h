@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "dialogs.h"
+#include "disk.h"
+#include "renamelist.h"
+#include "undojournal.h"
+
+// "実行" and "元に戻す" without the window: everything but the reload of the
+// list, which the caller does when the outcome is Completed.
+namespace velmaro {
+
+/// Called now and then while files are renamed, with the rows done so far and
+/// the rows in all; cheap enough to call every few hundred rows.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+/// How an execution or an undo ended.
+enum class RunOutcome {
+    Refused, ///< a check refused with its warning; nothing touched
+    Declined, ///< the confirmation was not answered Yes; nothing touched
+    FolderFailed, ///< the folder could not be made current: the I/O error box
+    Completed, ///< the renames ran and the final box was shown: reload the list
+    NothingToUndo, ///< the undo found an empty journal and showed nothing
+};
+
+/// "実行": the readiness pass, "変更する内容がありません", the folder test of
+/// \p folderPath ("操作のできないフォルダです"), the character, length and
+/// duplicate checks with their warnings, the confirmation "実行しますか？",
+/// the change into the folder (the I/O error box on failure), a fresh
+/// \p journal, one rename per checked row from its exact name on disk to its
+/// new name in UTF-8 with an error box "N行目の変換に失敗しました" for each
+/// failure (N = grid row + 1), and "完了しました". A row whose new name is
+/// already its name on disk needs no rename and counts as done. The journal
+/// changes only when the folder was made current; then the outcome is
+/// Completed, however many rows failed.
+RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, Dialogs &dialogs,
+    UndoJournal &journal, const Progress &progress = {});
+
+/// "元に戻す": nothing (NothingToUndo) when \p journal is empty; else the
+/// confirmation "実行前に戻しますか？", the change into BackupDir (the I/O
+/// error box and an unchanged journal on failure), the list cut or grown to
+/// BackupCount data rows, the renames back of the records that the execution
+/// renamed, last row first so that chains unwind, with an error box
+/// "<name>の戻しに失敗しました" for each failure, "元に戻しました", and an
+/// empty journal (Completed).
+RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
+    const Progress &progress = {});
+
+} // namespace velmaro

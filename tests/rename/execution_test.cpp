@@ -1,0 +1,445 @@
+#include "execution.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "encoding.h"
+#include "faultydisk.h"
+#include "folderlisting.h"
+#include "renamelist.h"
+#include "scripteddialogs.h"
+#include "systemdisk.h"
+#include "tempfolder.h"
+#include "testlist.h"
+#include "undojournal.h"
+
+namespace velmaro::test {
+namespace {
+
+const ShownBox AskExecute { MessageKind::Confirmation, "実行しますか？" };
+const ShownBox AskUndo { MessageKind::Confirmation, "実行前に戻しますか？" };
+const ShownBox Done { MessageKind::Information, "完了しました" };
+const ShownBox Restored { MessageKind::Information, "元に戻しました" };
+
+ShownBox RowFailed(int gridRowPlusOne)
+{
+    return { MessageKind::Error, std::to_string(gridRowPlusOne) + "行目の変換に失敗しました" };
+}
+
+ShownBox BackFailed(const std::string &utf8Name)
+{
+    return { MessageKind::Error, utf8Name + "の戻しに失敗しました" };
+}
+
+std::string Canonical(const std::string &path)
+{
+    return std::filesystem::canonical(path).string();
+}
+
+class ExecutionTest : public ::testing::Test {
+protected:
+    RunOutcome execute() { return Execute(list, folder.path(), disk, dialogs, journal); }
+    RunOutcome undo() { return Undo(list, disk, dialogs, journal); }
+    void reload() { list.load(ListFolder(folder.path())); }
+
+    TempFolder folder;
+    RenameList list;
+    FaultyDisk disk;
+    ScriptedDialogs dialogs;
+    UndoJournal journal;
+};
+
+// The window's whole cycle: load, new names, "実行", reload, "元に戻す". Names
+// of every kind come back byte for byte, a chain included.
+TEST_F(ExecutionTest, RoundTripRestoresEveryNameByteForByte)
+{
+    const std::string legacy = "\x93\xFA\x96\x7B.txt"; // 日本.txt in Shift-JIS
+    for (const char *name : { "a", "b", "日本語.txt", "ｱｲｳ.txt", "same.txt", "keep.txt" })
+        folder.create(name);
+    folder.create(legacy);
+    const auto before = folder.files();
+    reload();
+    ASSERT_EQ(list.rowCount(), 8);
+    const std::map<std::string, std::string> newNames = {
+        { "a", "c" }, // a chain: a to c ...
+        { "b", "a" }, // ... then b to a
+        { "日本語.txt", Utf8ToCp932Lossy("英語.txt") },
+        { "ｱｲｳ.txt", "\x83\x5C\x95\x5C\xB1.txt" }, // ソ表ｱ.txt
+        { "same.txt", "same.txt" }, // already its name
+        { legacy, "\x93\xFA\x96\x7B.txt" }, // same name, now in UTF-8
+    };
+    for (const auto &[disk, newName] : newNames) {
+        ASSERT_NE(RowOf(list, disk), 0) << disk;
+        list.setCell(RenameList::ColNewName, RowOf(list, disk), newName);
+    }
+    list.setCell(RenameList::ColNewName, RowOf(list, "keep.txt"), "never");
+    list.setCell(RenameList::ColCheck, RowOf(list, "keep.txt"), "0");
+    const int rowOfA = RowOf(list, "a");
+    const int rowOfB = RowOf(list, "b");
+    ASSERT_LT(rowOfA, rowOfB) << "the chain needs a renamed before b";
+
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
+    const std::map<std::string, std::string> renamed = {
+        { "c", "a" },
+        { "a", "b" },
+        { "英語.txt", "日本語.txt" },
+        { "ソ表ｱ.txt", "ｱｲｳ.txt" },
+        { "same.txt", "same.txt" },
+        { "日本.txt", legacy },
+        { "keep.txt", "keep.txt" },
+    };
+    EXPECT_EQ(folder.files(), renamed);
+    EXPECT_EQ(journal.BackupDir, Canonical(folder.path()));
+    EXPECT_EQ(journal.BackupCount, 7);
+    ASSERT_EQ(journal.BackupList.size(), 7u);
+    EXPECT_EQ(journal.BackupList[rowOfA - 1], (UndoRecord { "a", "c", true }));
+    EXPECT_EQ(journal.BackupList[rowOfB - 1], (UndoRecord { "b", "a", true }));
+    EXPECT_EQ(
+        journal.BackupList[RowOf(list, legacy) - 1], (UndoRecord { legacy, "日本.txt", true }));
+    EXPECT_EQ(journal.BackupList[RowOf(list, "same.txt") - 1],
+        (UndoRecord { "same.txt", "same.txt", false }));
+    EXPECT_EQ(journal.BackupList[RowOf(list, "keep.txt") - 1], UndoRecord {});
+
+    // The window reloads; the list shows the present names.
+    reload();
+    EXPECT_NE(RowOf(list, "英語.txt"), 0);
+    EXPECT_EQ(list.cell(RenameList::ColName, RowOf(list, "日本.txt")), "\x93\xFA\x96\x7B.txt");
+
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(folder.files(), before);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(journal, UndoJournal {});
+}
+
+// New names that cannot reach the disk as they are fail their own row only.
+TEST_F(ExecutionTest, NewNamesWithoutAnExactNameOnDiskFailTheirRow)
+{
+    const struct {
+        const char *label;
+        std::string newName;
+    } cases[] = {
+        { "a lead byte as the last byte", "ab\x83" },
+        { "a split character inside the name", "x\x83.txt" },
+        { "a byte that is no character of the code page", "\xFD" },
+        { "a NUL byte", std::string("a\0b", 3) },
+        { "the folder itself", "." },
+        { "the parent folder", ".." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        RenameList rows;
+        FillList(rows, here, { { "x1", "1", c.newName }, { "x2", "1", "good" } });
+        ScriptedDialogs boxes;
+        SystemDisk real;
+        UndoJournal log;
+        ASSERT_EQ(Execute(rows, here.path(), real, boxes, log), RunOutcome::Completed);
+        EXPECT_EQ(boxes.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
+        EXPECT_EQ(here.files(),
+            (std::map<std::string, std::string> { { "x1", "x1" }, { "good", "x2" } }));
+        EXPECT_FALSE(log.BackupList[0].Renamed);
+        EXPECT_EQ(log.BackupList[0].OldName, "x1");
+    }
+}
+
+// A refused rename is reported with its row and the others go on; the undo
+// then takes back only what was renamed and never asks for the failed row.
+TEST_F(ExecutionTest, RefusedRenameIsReportedAndNotUndone)
+{
+    FillList(list, folder, { { "a", "1", "A1" }, { "b", "1", "B1" }, { "c", "1", "C1" } });
+    disk.failFrom["b"] = EACCES;
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(3), Done }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "A1", "a" }, { "b", "b" }, { "C1", "c" } }));
+    EXPECT_EQ(journal.BackupList[1], (UndoRecord { "b", "B1", false }));
+
+    disk.renames.clear();
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    using Rename = std::pair<std::string, std::string>;
+    EXPECT_EQ(disk.renames, (std::vector<Rename> { { "C1", "c" }, { "A1", "a" } }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" }, { "c", "c" } }));
+}
+
+// A new name that another file has: the rename fails and that file is never
+// touched, not even by an undo after the source was removed by hand.
+TEST_F(ExecutionTest, ExistingTargetIsNeverReplacedNorMovedByTheUndo)
+{
+    FillList(list, folder, { { "a", "1", "b" }, { "b", "0", "" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" } }));
+
+    std::filesystem::remove(folder.pathOf("a"));
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "b", "b" } }));
+}
+
+TEST_F(ExecutionTest, SwapInOneExecutionFailsOnBothRows)
+{
+    FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "a" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(
+        dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), RowFailed(3), Done }));
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" } }));
+}
+
+// Files renamed or removed behind the program's back: their records fail,
+// last row first, and the rest come back.
+TEST_F(ExecutionTest, UndoReportsRecordsWhoseFilesAreGone)
+{
+    FillList(list, folder,
+        { { "a", "1", Utf8ToCp932Lossy("日本.txt") }, { "b", "1", "B" }, { "c", "1", "C" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    std::filesystem::remove(folder.pathOf("日本.txt"));
+    std::filesystem::rename(folder.pathOf("C"), folder.pathOf("elsewhere"));
+
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown,
+        (std::vector<ShownBox> { AskUndo, BackFailed("C"), BackFailed("日本.txt"), Restored }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "b", "b" }, { "elsewhere", "c" } }));
+    EXPECT_TRUE(journal.empty());
+}
+
+// The undo works in the folder of the execution, whatever the list shows now,
+// and keeps the list at one row per record behind its boxes.
+TEST_F(ExecutionTest, UndoRenamesInBackupDirAndSizesTheList)
+{
+    FillList(list, folder, { { "a", "1", "A" }, { "b", "1", "B" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+
+    TempFolder other;
+    for (const char *name : { "p", "q", "r", "s", "t" })
+        other.create(name);
+    list.load(ListFolder(other.path()));
+    ASSERT_EQ(list.rowCount(), 6);
+    const auto otherBefore = other.files();
+
+    std::vector<int> rowCounts;
+    dialogs.onShow = [&](const ShownBox &) { rowCounts.push_back(list.rowCount()); };
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(rowCounts, (std::vector<int> { 6, 3 }));
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" } }));
+    EXPECT_EQ(other.files(), otherBefore);
+}
+
+TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
+{
+    const struct {
+        const char *label;
+        int err;
+        std::string text;
+    } cases[] = {
+        { "no such folder", ENOENT, "ファイルが見つかりません." },
+        { "a file in the path", ENOTDIR, "ファイル名の指定が間違っています." },
+        { "a path too long", ENAMETOOLONG, "ファイル名の指定が間違っています." },
+        { "a loop of links", ELOOP, "ファイル名の指定が間違っています." },
+        { "no search permission", EACCES, "ファイルへのアクセスが拒否されました." },
+        { "not permitted", EPERM, "ファイルへのアクセスが拒否されました." },
+        { "any other cause", EIO, "I/O エラー (5)" },
+        { "too many open files", EMFILE, "I/O エラー (24)" },
+    };
+    const UndoJournal earlier { { UndoRecord { "x", "y", true } }, "/earlier", 1 };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        RenameList rows;
+        FillList(rows, here, { { "a", "1", "A" } });
+        const auto before = here.files();
+        FaultyDisk failing;
+        failing.changeError = c.err;
+        ScriptedDialogs boxes;
+        UndoJournal log = earlier;
+        EXPECT_EQ(Execute(rows, here.path(), failing, boxes, log), RunOutcome::FolderFailed);
+        EXPECT_EQ(
+            boxes.shown, (std::vector<ShownBox> { AskExecute, { MessageKind::AppError, c.text } }));
+        EXPECT_EQ(log, earlier);
+        EXPECT_EQ(here.files(), before);
+    }
+}
+
+// The folder goes away while "実行しますか？" waits for the answer.
+TEST_F(ExecutionTest, FolderThatVanishesWhileAskingFailsTheChange)
+{
+    FillList(list, folder, { { "a", "1", "A" } });
+    const std::string moved = folder.path() + "-moved";
+    dialogs.onShow = [&](const ShownBox &box) {
+        if (box == AskExecute)
+            std::filesystem::rename(folder.path(), moved);
+    };
+    const RunOutcome outcome = execute();
+    std::filesystem::rename(moved, folder.path());
+    EXPECT_EQ(outcome, RunOutcome::FolderFailed);
+    EXPECT_EQ(dialogs.shown,
+        (std::vector<ShownBox> {
+            AskExecute, { MessageKind::AppError, "ファイルが見つかりません." } }));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" } }));
+}
+
+// BackupDir is gone when the undo starts: the I/O error, an unchanged journal
+// and list; once the folder is back, the undo succeeds.
+TEST_F(ExecutionTest, UndoOfAVanishedBackupDirCanBeTriedAgain)
+{
+    FillList(list, folder, { { "a", "1", "A" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    const UndoJournal afterExecution = journal;
+    const std::string moved = folder.path() + "-moved";
+    std::filesystem::rename(folder.path(), moved);
+    reload(); // the selected folder is gone: one blank row
+    list.setRowCount(4);
+
+    dialogs.shown.clear();
+    const RunOutcome outcome = undo();
+    std::filesystem::rename(moved, folder.path());
+    EXPECT_EQ(outcome, RunOutcome::FolderFailed);
+    EXPECT_EQ(dialogs.shown,
+        (std::vector<ShownBox> {
+            AskUndo, { MessageKind::AppError, "ファイルが見つかりません." } }));
+    EXPECT_EQ(journal, afterExecution);
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "A", "a" } }));
+
+    dialogs.shown.clear();
+    EXPECT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" } }));
+}
+
+// The journal's states and transitions, one event after the other.
+TEST_F(ExecutionTest, JournalStates)
+{
+    FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "c" }, { "c", "1", "a" } });
+    const std::string dir = Canonical(folder.path());
+    const auto fillAgain = [&](std::vector<RowSpec> rows) {
+        list.setRowCount(static_cast<int>(rows.size()) + 1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int r = static_cast<int>(i) + 1;
+            list.setFile(r, FileEntry { rows[i].disk, "" });
+            list.setCell(RenameList::ColCheck, r, rows[i].check);
+            list.setCell(RenameList::ColNewName, r, rows[i].newName);
+        }
+    };
+    const UndoJournal allFailed { { { "a", "b", false }, { "b", "c", false }, { "c", "a", false } },
+        dir, 3 };
+    const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3 };
+
+    const struct {
+        const char *label;
+        std::function<RunOutcome()> event;
+        RunOutcome outcome;
+        UndoJournal journal;
+    } steps[] = {
+        { "undo at start does nothing", [&] { return undo(); }, RunOutcome::NothingToUndo, {} },
+        { "a refused execution leaves it empty",
+            [&] {
+                list.setAllChecks("0");
+                return execute();
+            },
+            RunOutcome::Refused, {} },
+        { "a declined execution leaves it empty",
+            [&] {
+                list.setAllChecks("1");
+                dialogs.answer = false;
+                return execute();
+            },
+            RunOutcome::Declined, {} },
+        { "a failed change of folder leaves it empty",
+            [&] {
+                dialogs.answer = true;
+                disk.changeError = EACCES;
+                return execute();
+            },
+            RunOutcome::FolderFailed, {} },
+        { "an execution whose renames all fail holds every attempt",
+            [&] {
+                disk.changeError = 0;
+                return execute();
+            },
+            RunOutcome::Completed, allFailed },
+        { "a second execution replaces it; unchecked rows have empty records",
+            [&] {
+                fillAgain({ { "a", "1", "x" }, { "b", "0", "y" }, { "c", "0", "z" } });
+                return execute();
+            },
+            RunOutcome::Completed, secondOnly },
+        { "a refused execution keeps it",
+            [&] {
+                list.setAllChecks("0");
+                return execute();
+            },
+            RunOutcome::Refused, secondOnly },
+        { "a declined undo keeps it",
+            [&] {
+                dialogs.answer = false;
+                return undo();
+            },
+            RunOutcome::Declined, secondOnly },
+        { "an undo whose change of folder fails keeps it",
+            [&] {
+                dialogs.answer = true;
+                disk.changeError = ENOENT;
+                return undo();
+            },
+            RunOutcome::FolderFailed, secondOnly },
+        { "a completed undo empties it",
+            [&] {
+                disk.changeError = 0;
+                return undo();
+            },
+            RunOutcome::Completed, {} },
+        { "a second undo does nothing", [&] { return undo(); }, RunOutcome::NothingToUndo, {} },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.label);
+        const std::size_t boxesBefore = dialogs.shown.size();
+        EXPECT_EQ(step.event(), step.outcome);
+        EXPECT_EQ(journal, step.journal);
+        if (step.outcome == RunOutcome::NothingToUndo) {
+            EXPECT_EQ(dialogs.shown.size(), boxesBefore) << "no box at all";
+        }
+    }
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" }, { "c", "c" } }));
+}
+
+TEST_F(ExecutionTest, ProgressIsReportedUpToTheEnd)
+{
+    std::vector<RowSpec> rows;
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({ "f" + std::to_string(i), "1", "g" + std::to_string(i) });
+    FillList(list, folder, rows);
+    std::vector<std::size_t> done;
+    const Progress progress = [&](std::size_t d, std::size_t total) {
+        EXPECT_EQ(total, 600u);
+        done.push_back(d);
+    };
+    ASSERT_EQ(
+        Execute(list, folder.path(), disk, dialogs, journal, progress), RunOutcome::Completed);
+    EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
+    done.clear();
+    ASSERT_EQ(Undo(list, disk, dialogs, journal, progress), RunOutcome::Completed);
+    EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
+    EXPECT_EQ(folder.files().count("f599"), 1u);
+}
+
+} // namespace
+} // namespace velmaro::test

@@ -1,0 +1,129 @@
+#include "operablefolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tempfolder.h"
+
+namespace velmaro::test {
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char *name, const char *value)
+        : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    EnvVar(const EnvVar &) = delete;
+    EnvVar &operator=(const EnvVar &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(OperableFolder, TrashFoldersByPath)
+{
+    const std::string home = "/home/u/.local/share/Trash";
+    const std::vector<std::string> mounts = { "/", "/media/u/USB STICK", "/mnt" };
+    const struct {
+        const char *label;
+        const char *path;
+        bool inTrash;
+    } cases[] = {
+        { "the home trash", "/home/u/.local/share/Trash", true },
+        { "inside the home trash", "/home/u/.local/share/Trash/files/old", true },
+        { "a sibling that begins alike", "/home/u/.local/share/Trash2", false },
+        { "the data folder above it", "/home/u/.local/share", false },
+        { "a per-user trash at the root", "/.Trash-0/files", true },
+        { "a per-user trash of a mount with a blank", "/media/u/USB STICK/.Trash-1000", true },
+        { "inside a shared trash", "/mnt/.Trash/1000/files/x", true },
+        { "the shared trash's own folder", "/mnt/.Trash", false },
+        { "no uid after the shared trash", "/mnt/.Trash/files", false },
+        { "no uid after the dash", "/mnt/.Trash-", false },
+        { "not a number after the dash", "/mnt/.Trash-10a0", false },
+        { "a trash name below the top of a mount", "/mnt/data/.Trash-1000", false },
+        { "an ordinary folder", "/media/u/USB STICK/photos", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(IsInTrash(c.path, home, mounts), c.inTrash);
+    }
+}
+
+TEST(OperableFolder, HomeTrashFollowsXdgDataHome)
+{
+    EnvVar home("HOME", "/home/u");
+    const struct {
+        const char *label;
+        const char *xdg;
+        const char *trash;
+    } cases[] = {
+        { "set", "/data", "/data/Trash" },
+        { "unset", nullptr, "/home/u/.local/share/Trash" },
+        { "empty", "", "/home/u/.local/share/Trash" },
+        { "relative, which does not count", "data", "/home/u/.local/share/Trash" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(HomeTrashFolder(), c.trash);
+    }
+}
+
+TEST(OperableFolder, RealFolders)
+{
+    TempFolder folder;
+    EnvVar xdg("XDG_DATA_HOME", folder.pathOf("data").c_str());
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.pathOf("data/Trash/files/old"));
+    fs::create_directories(folder.pathOf("data/Trash2"));
+    fs::create_directory(folder.pathOf("work"));
+    fs::create_directory_symlink(folder.pathOf("work"), folder.pathOf("to-work"));
+    fs::create_directory_symlink(folder.pathOf("data/Trash/files"), folder.pathOf("to-trash"));
+    folder.create("file");
+    const struct {
+        const char *label;
+        std::string path;
+        bool operable;
+    } cases[] = {
+        { "no folder", "", false },
+        { "a relative path", "work", false },
+        { "a missing folder", folder.pathOf("missing"), false },
+        { "a file", folder.pathOf("file"), false },
+        { "a folder", folder.pathOf("work"), true },
+        { "a link to a folder", folder.pathOf("to-work"), true },
+        { "the root", "/", true },
+        { "the trash", folder.pathOf("data/Trash"), false },
+        { "inside the trash", folder.pathOf("data/Trash/files/old"), false },
+        { "the trash through a link", folder.pathOf("to-trash"), false },
+        { "the trash through a dot-dot", folder.pathOf("work/../data/Trash/files"), false },
+        { "a sibling of the trash", folder.pathOf("data/Trash2"), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(IsOperableFolder(c.path), c.operable);
+    }
+}
+
+} // namespace
+} // namespace velmaro::test

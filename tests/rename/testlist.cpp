@@ -1,0 +1,41 @@
+#include "testlist.h"
+
+#include "encoding.h"
+
+namespace velmaro::test {
+
+void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSpec> &rows)
+{
+    list.setRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const RowSpec &spec = rows[i];
+        if (spec.disk.empty()) {
+            list.clearRow(row);
+        } else {
+            folder.create(spec.disk);
+            list.setFile(row, FileEntry { DiskNameToCp932(spec.disk), spec.disk });
+        }
+        list.setCell(RenameList::ColCheck, row, spec.check);
+        list.setCell(RenameList::ColNewName, row, spec.newName);
+    }
+}
+
+std::vector<std::string> Marks(const RenameList &list)
+{
+    std::vector<std::string> marks;
+    for (int r = 1; r < list.rowCount(); ++r)
+        marks.emplace_back(list.cell(RenameList::ColCheck, r));
+    return marks;
+}
+
+int RowOf(const RenameList &list, const std::string &disk)
+{
+    for (int r = 1; r < list.rowCount(); ++r) {
+        if (list.diskName(r) == disk)
+            return r;
+    }
+    return 0;
+}
+
+} // namespace velmaro::test
