@@ -6,11 +6,15 @@ namespace velmaro {
 
 bool IsCharBoundary(std::string_view s, std::size_t index) noexcept
 {
+    if (index > s.size())
+        return false;
     std::size_t i = 0;
     while (i < index) {
         i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
     }
-    return i == index;
+    // A lead byte as the last byte steps one past the end; the end itself
+    // still follows a whole character.
+    return i == index || index == s.size();
 }
 
 std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept

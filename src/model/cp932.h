@@ -17,7 +17,8 @@ namespace velmaro {
 
 /// True when byte \p index of \p s begins a character: it is not the second
 /// byte of a double-byte character. Scans from the start of \p s. A lead byte
-/// as the last byte of \p s is a character of its own.
+/// as the last byte of \p s is a character of its own. \p index equal to the
+/// size of \p s (the end) is a boundary; an index past the end is none.
 [[nodiscard]] bool IsCharBoundary(std::string_view s, std::size_t index) noexcept;
 
 /// The 1-based byte position of the first occurrence of \p sub in \p s that

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf8.h>
 
@@ -28,6 +29,52 @@ UConverter *cp932Converter()
     return converter.get();
 }
 
+// ICU's table of code page 932 comes from IBM, which exchanges three control
+// codes: byte 0x1A reads as U+001C, 0x1C as U+007F and 0x7F as U+001A. In the
+// Microsoft table, as in ASCII, every byte below 0x80 is itself. Without this
+// a name holding one of them would get another byte on disk than it showed.
+constexpr char16_t fromIcuControl(char16_t c) noexcept
+{
+    switch (c) {
+    case 0x1C:
+        return 0x1A;
+    case 0x7F:
+        return 0x1C;
+    case 0x1A:
+        return 0x7F;
+    default:
+        return c;
+    }
+}
+
+constexpr char16_t toIcuControl(char16_t c) noexcept
+{
+    switch (c) {
+    case 0x1A:
+        return 0x1C;
+    case 0x1C:
+        return 0x7F;
+    case 0x7F:
+        return 0x1A;
+    default:
+        return c;
+    }
+}
+
+// ICU's own substitution writes U+001A for a single unassigned byte, which
+// after fromIcuControl would read as a DEL; this writes U+FFFD for every
+// byte sequence that is no character.
+void U_CALLCONV substituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args,
+                                               const char *, int32_t,
+                                               UConverterCallbackReason reason, UErrorCode *err)
+{
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    static const UChar replacement = 0xFFFD;
+    *err = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
 enum class Mode { Strict, Lossy };
 
 // Code page 932 -> UTF-16. Strict stops at the first byte sequence that is no
@@ -41,9 +88,11 @@ bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     if (mode == Mode::Strict) {
         ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     } else {
-        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+        ucnv_setToUCallBack(conv, substituteReplacementCharacter, nullptr, nullptr, nullptr,
                             &status);
     }
+    if (U_FAILURE(status))
+        return false;
     ucnv_resetToUnicode(conv);
     out.resize(cp932.size() * 2 + 1);
     const int32_t length =
@@ -52,13 +101,8 @@ bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     if (U_FAILURE(status))
         return false;
     out.resize(static_cast<std::size_t>(length));
-    if (mode == Mode::Lossy) {
-        // ICU substitutes U+001A for some illegal sequences; show them alike.
-        for (char16_t &c : out) {
-            if (c == 0x1A)
-                c = 0xFFFD;
-        }
-    }
+    for (char16_t &c : out)
+        c = fromIcuControl(c);
     return true;
 }
 
@@ -68,16 +112,19 @@ std::string fromUtf16Lossy(std::u16string_view text)
     UConverter *conv = cp932Converter();
     if (!conv)
         return std::string(text.size(), '?');
+    std::u16string icuText(text);
+    for (char16_t &c : icuText)
+        c = toIcuControl(c);
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
                           &status);
     ucnv_setSubstChars(conv, "?", 1, &status);
     ucnv_resetFromUnicode(conv);
-    std::string out(text.size() * 2 + 1, '\0');
+    std::string out(icuText.size() * 2 + 1, '\0');
     const int32_t length =
         ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                        reinterpret_cast<const UChar *>(text.data()),
-                        static_cast<int32_t>(text.size()), &status);
+                        reinterpret_cast<const UChar *>(icuText.data()),
+                        static_cast<int32_t>(icuText.size()), &status);
     if (U_FAILURE(status))
         return std::string(text.size(), '?');
     out.resize(static_cast<std::size_t>(length));
@@ -191,6 +238,12 @@ std::string Utf8ToCp932Lossy(std::string_view utf8)
     if (IsAscii(utf8))
         return std::string(utf8);
     return fromUtf16Lossy(utf8ToUtf16(utf8));
+}
+
+std::string Utf8ToCp932Lossy(std::u8string_view utf8)
+{
+    return Utf8ToCp932Lossy(
+        std::string_view(reinterpret_cast<const char *>(utf8.data()), utf8.size()));
 }
 
 } // namespace velmaro

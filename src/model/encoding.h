@@ -31,6 +31,9 @@ namespace velmaro {
 /// "?" for each character that code page 932 lacks.
 [[nodiscard]] std::string Utf8ToCp932Lossy(std::string_view utf8);
 
+/// The same for a u8"..." literal, whose characters are char8_t since C++20.
+[[nodiscard]] std::string Utf8ToCp932Lossy(std::u8string_view utf8);
+
 /// True when \p bytes is valid UTF-8 (no overlong forms, no surrogates).
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes) noexcept;
 

@@ -1,6 +1,7 @@
 #include "folderlisting.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,9 +67,16 @@ UCollator *nameCollator()
 std::unordered_set<std::string> hiddenNames(int dirFd)
 {
     std::unordered_set<std::string> names;
-    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a ".hidden" that is a named pipe would block the
+    // load for good; only a regular file is read.
+    const int fd = openat(dirFd, ".hidden", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return names;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return names;
+    }
     std::string content;
     char buffer[4096];
     ssize_t n;
@@ -173,7 +181,16 @@ std::vector<FileEntry> ListFolder(const std::string &path)
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
 
     std::vector<std::string> diskNames;
-    while (const dirent *entry = readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(dir.get());
+        if (!entry) {
+            // A read that fails half-way leaves the folder as unreadable as
+            // one that fails at once: a part of it must not pass for all.
+            if (errno != 0)
+                return files;
+            break;
+        }
         if (entry->d_name[0] == '.' || isFolder(dirFd, entry))
             continue;
         std::string name(entry->d_name);

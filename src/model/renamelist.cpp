@@ -67,7 +67,7 @@ void RenameList::setCell(int col, int row, std::string_view text)
 RenameList::Row RenameList::makeRow(FileEntry file)
 {
     Row r;
-    r.baseLength = static_cast<std::uint16_t>(BaseLength(file.name));
+    r.baseLength = static_cast<std::uint32_t>(BaseLength(file.name));
     if (file.disk == file.name)
         file.disk.clear();
     r.name = std::move(file.name);

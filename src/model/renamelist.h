@@ -74,7 +74,7 @@ private:
         std::string name;
         std::string newName;
         std::string disk; // empty when the name on disk is `name` itself
-        std::uint16_t baseLength = 0;
+        std::uint32_t baseLength = 0; // bytes; wide enough for any name handed in
         char check = 0; // '1', '0', or 0 for the empty text
     };
 

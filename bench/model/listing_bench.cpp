@@ -1,0 +1,266 @@
+// LoadFileList's core on a folder of many files on tmpfs, measured against
+// a bare readdir plus the same natural sort over the same folder; and the
+// heap memory of the rename list per row.
+//
+//   bench_listing [--benchmark_filter=...]
+//   VELMARO_BENCH_FILES=5000 bench_listing   (a smaller folder, e.g. for callgrind)
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "folderlisting.h"
+#include "renamelist.h"
+
+// Live heap bytes of the program, as malloc hands them out (usable sizes).
+namespace {
+std::atomic<long long> g_liveBytes { 0 };
+}
+
+// Kept out of line: inlined into a caller, GCC would see free() given a
+// pointer from operator new and warn of a mismatch that is none here.
+__attribute__((noinline)) void *operator new(std::size_t size)
+{
+    void *p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
+
+__attribute__((noinline)) void operator delete(void *p) noexcept
+{
+    if (!p)
+        return;
+    g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+
+void *operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+void operator delete[](void *p) noexcept
+{
+    ::operator delete(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    ::operator delete(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    ::operator delete(p);
+}
+
+namespace {
+
+using namespace velmaro;
+
+int fileCount()
+{
+    if (const char *value = std::getenv("VELMARO_BENCH_FILES"); value && std::atoi(value) > 0)
+        return std::atoi(value);
+    return 100000;
+}
+
+// The folder of the listing benchmarks, made once and removed at exit.
+class BenchFolder {
+public:
+    explicit BenchFolder(int count)
+    {
+        std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp /dev/shm");
+            std::exit(1);
+        }
+        m_path = pattern;
+        char name[64];
+        for (int i = 0; i < count; ++i) {
+            // One name in a hundred is Japanese, so the conversions run too.
+            if (i % 100 == 0)
+                std::snprintf(name, sizeof name, "写真_%06d.jpg", i);
+            else
+                std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
+            const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0) {
+                std::perror(name);
+                std::exit(1);
+            }
+            close(fd);
+        }
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const BenchFolder *g_folder = nullptr;
+
+// What any listing must do at least: read the names and sort them naturally.
+void BM_BareReaddirAndSort(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR *dir = opendir(g_folder->path().c_str());
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
+        }
+        closedir(dir);
+        const std::vector<std::string_view> views(names.begin(), names.end());
+        std::vector<std::size_t> order = NaturalOrder(views);
+        benchmark::DoNotOptimize(order.data());
+        state.counters["files"] = static_cast<double>(names.size());
+    }
+}
+BENCHMARK(BM_BareReaddirAndSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ListFolderAndLoad(benchmark::State &state)
+{
+    RenameList list;
+    for (auto _ : state) {
+        list.load(ListFolder(g_folder->path()));
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+    state.counters["files"] = list.rowCount() - 1;
+}
+BENCHMARK(BM_ListFolderAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bytes in use by malloc, chunk headers included; large blocks such as the
+// array of rows are mapped on their own and counted apart.
+std::size_t mallocInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap bytes that the rename list holds per row after loading 100,000 files
+// of 20-byte names, counted by operator new and, as a check, by malloc.
+void BM_RenameListMemory(benchmark::State &state)
+{
+    constexpr int kRows = 100000;
+    constexpr int kNameBytes = 20;
+    for (auto _ : state) {
+        RenameList list;
+        const long long before = g_liveBytes.load();
+        const std::size_t mallocBefore = mallocInUse();
+        {
+            std::vector<FileEntry> files(kRows);
+            char name[32];
+            for (int i = 0; i < kRows; ++i) {
+                std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
+                // Built at its size, as the listing builds names: assigning
+                // into an empty string would double its capacity instead.
+                files[static_cast<std::size_t>(i)].name = std::string(name);
+            }
+            list.load(std::move(files));
+        }
+        const double perRow = static_cast<double>(g_liveBytes.load() - before) / kRows;
+        const double mallocPerRow = static_cast<double>(mallocInUse() - mallocBefore) / kRows;
+        state.counters["bytes_per_row"] = perRow;
+        state.counters["beyond_name"] = perRow - kNameBytes;
+        state.counters["malloc_beyond_name"] = mallocPerRow - kNameBytes;
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+BENCHMARK(BM_RenameListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and then the ratio of the listing to the bare
+// baseline, from the median of each one's repetitions; in CPU time as well,
+// which other work on the machine disturbs less.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.iterations <= 0)
+                continue;
+            const auto iterations = static_cast<double>(run.iterations);
+            const Times times { run.real_accumulated_time / iterations,
+                run.cpu_accumulated_time / iterations };
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration)
+                m_repetitions[name].push_back(times);
+            else if (run.aggregate_name == "median")
+                m_medians[name] = times;
+        }
+    }
+
+    void printRatio()
+    {
+        const Times bare = median("BM_BareReaddirAndSort");
+        const Times listing = median("BM_ListFolderAndLoad");
+        if (bare.real <= 0 || listing.real <= 0)
+            return;
+        std::printf("listing / bare, real time: %.3f (%.1f ms / %.1f ms; limit 1.5)\n",
+            listing.real / bare.real, listing.real * 1e3, bare.real * 1e3);
+        std::printf("listing / bare, CPU time:  %.3f (%.1f ms / %.1f ms)\n", listing.cpu / bare.cpu,
+            listing.cpu * 1e3, bare.cpu * 1e3);
+    }
+
+private:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    Times median(const std::string &name)
+    {
+        std::vector<Times> &times = m_repetitions[name];
+        if (times.empty())
+            return m_medians[name];
+        std::sort(times.begin(), times.end(),
+            [](const Times &a, const Times &b) { return a.real < b.real; });
+        Times result { times[times.size() / 2].real, 0 };
+        std::sort(times.begin(), times.end(),
+            [](const Times &a, const Times &b) { return a.cpu < b.cpu; });
+        result.cpu = times[times.size() / 2].cpu;
+        return result;
+    }
+
+    std::map<std::string, std::vector<Times>> m_repetitions;
+    std::map<std::string, Times> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const BenchFolder folder(fileCount());
+    g_folder = &folder;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}

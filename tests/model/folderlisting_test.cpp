@@ -1,0 +1,226 @@
+#include "folderlisting.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "encoding.h"
+#include "renamelist.h"
+
+namespace velmaro {
+namespace {
+
+// A unique folder per test, filled with names given as exact bytes.
+class FolderListingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "velmaro-model-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        chmod(m_dir.c_str(), 0700);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string path(const std::string &name) const { return m_dir + "/" + name; }
+
+    void touch(const std::string &name, const std::string &content = {}) const
+    {
+        const int fd = open(path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        close(fd);
+    }
+
+    void makeDir(const std::string &name) const
+    {
+        ASSERT_EQ(mkdir(path(name).c_str(), 0700), 0) << name;
+    }
+
+    void link(const std::string &target, const std::string &name) const
+    {
+        ASSERT_EQ(symlink(target.c_str(), path(name).c_str()), 0) << name;
+    }
+
+    std::string m_dir;
+};
+
+std::vector<std::string> ShownNames(const std::vector<FileEntry> &files)
+{
+    std::vector<std::string> names;
+    for (const FileEntry &file : files)
+        names.push_back(file.name);
+    return names;
+}
+
+TEST_F(FolderListingTest, FilesInNameOrderWithoutSubFolders)
+{
+    touch("b.txt");
+    touch("a.txt");
+    makeDir("c");
+    const std::vector<FileEntry> files = ListFolder(m_dir);
+    EXPECT_EQ(ShownNames(files), (std::vector<std::string> { "a.txt", "b.txt" }));
+    for (const FileEntry &file : files)
+        EXPECT_EQ(file.disk, "") << file.name;
+
+    RenameList list;
+    list.load(files);
+    ASSERT_EQ(list.rowCount(), 3);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_TRUE(list.isChecked(row));
+        EXPECT_EQ(list.cell(RenameList::ColNewName, row), "");
+    }
+}
+
+TEST_F(FolderListingTest, LinksToFoldersSkippedOtherLinksListed)
+{
+    makeDir("real");
+    touch("file.txt");
+    link("real", "dirlink");
+    link(m_dir + "/real", "absolute-dirlink");
+    link("file.txt", "filelink");
+    link("nowhere", "broken");
+    link("loop", "loop");
+    EXPECT_EQ(ShownNames(ListFolder(m_dir)),
+        (std::vector<std::string> { "broken", "file.txt", "filelink", "loop" }));
+}
+
+TEST_F(FolderListingTest, HiddenFilesSkipped)
+{
+    touch(".dot");
+    touch(".hidden", "secret.txt\nwindows.txt\r\n\nmissing.txt\n");
+    touch("secret.txt");
+    touch("windows.txt");
+    touch("secret.txt.bak");
+    touch("shown.txt");
+    EXPECT_EQ(ShownNames(ListFolder(m_dir)),
+        (std::vector<std::string> { "secret.txt.bak", "shown.txt" }));
+}
+
+TEST_F(FolderListingTest, HiddenListThatIsNoRegularFileIsIgnored)
+{
+    // A named pipe that nobody writes would block a plain open for good.
+    ASSERT_EQ(mkfifo(path(".hidden").c_str(), 0600), 0);
+    touch("a.txt");
+    EXPECT_EQ(ShownNames(ListFolder(m_dir)), (std::vector<std::string> { "a.txt" }));
+}
+
+TEST_F(FolderListingTest, NamesShowInCodePage932AndKeepTheirBytesOnDisk)
+{
+    struct Case {
+        const char *label;
+        std::string disk;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "legacy Shift-JIS hyo", "\x95\x5C\x8E\xA6.txt", "\x95\x5C\x8E\xA6.txt" },
+        { "UTF-8 hyo", "表示.txt", "\x95\x5C\x8E\xA6.txt" },
+        { "legacy Shift-JIS so", "\x83\x5C.txt", "\x83\x5C.txt" },
+        { "UTF-8 so", "ソ.txt", "\x83\x5C.txt" },
+        { "UTF-8 full-width minus, trail 7C", "－.txt", "\x81\x7C.txt" },
+        { "emoji", "😀.txt", "?.txt" },
+        { "backslash and colon listed whole", "C:\\data\\report.txt", "C:\\data\\report.txt" },
+        { "half-width katakana", "ｱ.txt", "\xB1.txt" },
+        { "valid in neither", "\xFF\xFE.txt", "??.txt" },
+        { "control code beside kanji", "表\x1A.txt", "\x95\x5C\x1A.txt" },
+    };
+    for (const Case &c : cases)
+        touch(c.disk);
+
+    const std::vector<FileEntry> files = ListFolder(m_dir);
+    ASSERT_EQ(files.size(), std::size(cases));
+    RenameList list;
+    list.load(files);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        int found = 0;
+        for (int row = 1; row < list.rowCount(); ++row) {
+            if (list.diskName(row) == c.disk)
+                found = row;
+        }
+        ASSERT_NE(found, 0);
+        EXPECT_EQ(list.cell(RenameList::ColName, found), c.shown);
+        EXPECT_TRUE(IsValidUtf8(Cp932ToUtf8Lossy(list.cell(RenameList::ColName, found))));
+    }
+    EXPECT_EQ(Cp932ToUtf8Lossy("\x95\x5C\x8E\xA6.txt"), "表示.txt");
+}
+
+TEST_F(FolderListingTest, NaturalCaseInsensitiveOrder)
+{
+    const std::vector<std::string> expected = {
+        "Apple.txt", "banana.txt", "cherry.txt", "File1.txt", "file2.txt", "file10.txt",
+        "\x82\xA0.txt", // あ, legacy Shift-JIS on disk
+        "\x82\xA2.txt", // い, UTF-8 on disk
+        "\x82\xA4.txt", // う, legacy Shift-JIS on disk
+    };
+    for (const char *name : { "file10.txt", "file2.txt", "File1.txt", "cherry.txt", "banana.txt",
+             "Apple.txt", "\x82\xA4.txt", "い.txt", "\x82\xA0.txt" })
+        touch(name);
+    EXPECT_EQ(ShownNames(ListFolder(m_dir)), expected);
+}
+
+TEST_F(FolderListingTest, ThousandFilesInNumberOrder)
+{
+    for (int i = 1000; i >= 1; --i)
+        touch("f" + std::to_string(i) + ".txt");
+    RenameList list;
+    list.load(ListFolder(m_dir));
+    ASSERT_EQ(list.rowCount(), 1001);
+    for (int row = 1; row <= 1000; ++row)
+        ASSERT_EQ(list.cell(RenameList::ColName, row), "f" + std::to_string(row) + ".txt");
+}
+
+TEST_F(FolderListingTest, UnreadableFoldersGiveNoFiles)
+{
+    touch("file.txt");
+    makeDir("only-folders");
+    makeDir("only-folders/sub");
+    ASSERT_EQ(close(open(path("only-folders/.hidden-file").c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+    makeDir("vanished");
+    ASSERT_EQ(rmdir(path("vanished").c_str()), 0);
+
+    const struct {
+        const char *label;
+        std::string path;
+    } cases[] = {
+        { "empty path", "" },
+        { "missing folder", path("missing") },
+        { "folder that vanished", path("vanished") },
+        { "regular file", path("file.txt") },
+        { "folders and hidden files only", path("only-folders") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<FileEntry> files = ListFolder(c.path);
+        EXPECT_TRUE(files.empty());
+        RenameList list;
+        list.load(files);
+        EXPECT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.cell(RenameList::ColCheck, 1), "1");
+        EXPECT_EQ(list.cell(RenameList::ColName, 1), "");
+    }
+
+    // The super-user reads any folder whatever its mode.
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(m_dir.c_str(), 0), 0);
+        EXPECT_TRUE(ListFolder(m_dir).empty());
+    }
+}
+
+} // namespace
+} // namespace velmaro
