@@ -3,6 +3,7 @@
 // the same files, in the same run. Compare:
 //   Execute / BareRenameLoop, Undo / BareRenameLoop,
 //   WholeExecution / (BareRenameLoop + BareListing).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,9 +109,10 @@ void BM_Execute(benchmark::State &state)
     YesDialogs dialogs;
     SystemDisk disk;
     UndoJournal journal;
+    RenameList list;
     for (auto _ : state) {
         state.PauseTiming();
-        RenameList list = s.list;
+        list = s.list;
         state.ResumeTiming();
         if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
@@ -127,9 +129,10 @@ void BM_Undo(benchmark::State &state)
     YesDialogs dialogs;
     SystemDisk disk;
     UndoJournal journal;
+    RenameList list;
     for (auto _ : state) {
         state.PauseTiming();
-        RenameList list = s.list;
+        list = s.list;
         if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
         state.ResumeTiming();
@@ -143,8 +146,9 @@ void BM_Undo(benchmark::State &state)
 void BM_BareListing(benchmark::State &state)
 {
     Scene &s = scene();
+    std::vector<std::string> names;
     for (auto _ : state) {
-        std::vector<std::string> names;
+        names.clear();
         DIR *dir = opendir(s.path.c_str());
         while (const dirent *entry = readdir(dir)) {
             if (entry->d_name[0] != '.')
@@ -163,9 +167,10 @@ void BM_WholeExecution(benchmark::State &state)
     YesDialogs dialogs;
     SystemDisk disk;
     UndoJournal journal;
+    RenameList list;
     for (auto _ : state) {
         state.PauseTiming();
-        RenameList list = s.list;
+        list = s.list;
         state.ResumeTiming();
         if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
@@ -178,26 +183,29 @@ void BM_WholeExecution(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
-constexpr int Iterations = 4;
-constexpr int Repetitions = 3;
+constexpr int Iterations = 3;
+constexpr int Repetitions = 5;
 
-BENCHMARK(BM_BareRenameLoop)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Iterations)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_Execute)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Iterations)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->Repetitions(Repetitions);
-BENCHMARK(BM_BareListing)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Iterations)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_WholeExecution)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Iterations)
-    ->Repetitions(Repetitions);
+// The machine may be shared: the fastest repetition is the one least disturbed.
+double Fastest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+void Configure(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(Iterations)
+        ->Repetitions(Repetitions)
+        ->ComputeStatistics("min", Fastest)
+        ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_BareRenameLoop)->Apply(Configure);
+BENCHMARK(BM_Execute)->Apply(Configure);
+BENCHMARK(BM_Undo)->Apply(Configure);
+BENCHMARK(BM_BareListing)->Apply(Configure);
+BENCHMARK(BM_WholeExecution)->Apply(Configure);
 
 } // namespace
 

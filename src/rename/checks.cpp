@@ -1,11 +1,38 @@
 #include "checks.h"
 
+#include <array>
+#include <functional>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
+#include "cp932.h"
 #include "namerules.h"
 
 namespace velmaro {
+namespace {
+
+// IsValidNameText in one pass over the name instead of one search per
+// forbidden character: the same verdict, as each search only ever matches a
+// byte that begins a character. It runs on every row of the list.
+bool holdsForbiddenChar(std::string_view name) noexcept
+{
+    static constexpr std::array<bool, 256> forbidden = [] {
+        std::array<bool, 256> table{};
+        for (char c : ForbiddenNameChars)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (IsLeadByte(byte))
+            ++i;
+        else if (forbidden[byte])
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool ReadinessPass(RenameList &list)
 {
@@ -28,7 +55,7 @@ bool CheckNewNameChars(RenameList &list)
     bool ok = true;
     const int rows = list.rowCount();
     for (int r = 1; r < rows; ++r) {
-        if (list.isChecked(r) && !IsValidNameText(list.cell(RenameList::ColNewName, r))) {
+        if (list.isChecked(r) && holdsForbiddenChar(list.cell(RenameList::ColNewName, r))) {
             list.setCell(RenameList::ColCheck, r, "0");
             ok = false;
         }
@@ -52,16 +79,27 @@ bool CheckNameLengths(RenameList &list)
 bool CheckDuplicateNames(const RenameList &list)
 {
     // A checked row r clashes exactly when its new name occurs in some row
-    // below it. Walking upwards, the set holds the new names of all rows
-    // below the current one, so each row costs one lookup and one insert.
+    // below it. Walking upwards, the table holds the new names of the rows
+    // below the current one, so each row costs one lookup and at most one
+    // insert. Open addressing over row numbers: no allocation per row.
     const int rows = list.rowCount();
-    std::unordered_set<std::string_view> below;
-    below.reserve(static_cast<std::size_t>(rows));
+    std::size_t capacity = 16;
+    while (capacity < 2 * static_cast<std::size_t>(rows))
+        capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    std::vector<int> slots(capacity, 0); // a data row, or 0 for an empty slot
+    const std::hash<std::string_view> hash;
     for (int r = rows - 1; r >= 1; --r) {
         const std::string_view name = list.cell(RenameList::ColNewName, r);
-        if (list.isChecked(r) && below.count(name) != 0)
-            return false;
-        below.insert(name);
+        std::size_t slot = hash(name) & mask;
+        while (slots[slot] != 0 && list.cell(RenameList::ColNewName, slots[slot]) != name)
+            slot = (slot + 1) & mask;
+        if (slots[slot] != 0) {
+            if (list.isChecked(r))
+                return false;
+        } else {
+            slots[slot] = r;
+        }
     }
     return true;
 }

@@ -4,8 +4,10 @@ namespace velmaro {
 
 bool IsBareName(std::string_view name) noexcept
 {
-    return !name.empty() && name != "." && name != ".."
-        && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    // Two scans for single bytes (memchr) are far cheaper than find_first_of,
+    // which runs once per row of an execution.
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
 }
 
 } // namespace velmaro
