@@ -1,5 +1,7 @@
 #include "execution.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "apperror.h"
