@@ -35,7 +35,7 @@ enum class FolderArg { Temp, Empty, Relative, Missing };
 
 struct CheckCase {
     const char *label;
-    std::vector<RowSpec> rows;
+    std::vector<RowSetup> rows;
     FolderArg folder;
     ShownBox box; // the only box: a refusal, or the confirmation once all pass
     std::vector<std::string> marks;

@@ -327,7 +327,7 @@ TEST_F(ExecutionTest, JournalStates)
 {
     FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "c" }, { "c", "1", "a" } });
     const std::string dir = Canonical(folder.path());
-    const auto fillAgain = [&](std::vector<RowSpec> rows) {
+    const auto fillAgain = [&](std::vector<RowSetup> rows) {
         list.setRowCount(static_cast<int>(rows.size()) + 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int r = static_cast<int>(i) + 1;
@@ -421,7 +421,7 @@ TEST_F(ExecutionTest, JournalStates)
 
 TEST_F(ExecutionTest, ProgressIsReportedUpToTheEnd)
 {
-    std::vector<RowSpec> rows;
+    std::vector<RowSetup> rows;
     for (int i = 0; i < 600; ++i)
         rows.push_back({ "f" + std::to_string(i), "1", "g" + std::to_string(i) });
     FillList(list, folder, rows);

@@ -4,20 +4,20 @@
 
 namespace velmaro::test {
 
-void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSpec> &rows)
+void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSetup> &rows)
 {
     list.setRowCount(static_cast<int>(rows.size()) + 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        const RowSpec &spec = rows[i];
-        if (spec.disk.empty()) {
+        const RowSetup &setup = rows[i];
+        if (setup.disk.empty()) {
             list.clearRow(row);
         } else {
-            folder.create(spec.disk);
-            list.setFile(row, FileEntry { DiskNameToCp932(spec.disk), spec.disk });
+            folder.create(setup.disk);
+            list.setFile(row, FileEntry { DiskNameToCp932(setup.disk), setup.disk });
         }
-        list.setCell(RenameList::ColCheck, row, spec.check);
-        list.setCell(RenameList::ColNewName, row, spec.newName);
+        list.setCell(RenameList::ColCheck, row, setup.check);
+        list.setCell(RenameList::ColNewName, row, setup.newName);
     }
 }
 

@@ -11,7 +11,7 @@ namespace velmaro::test {
 /// One data row as a test sets it up: the file's exact name on disk (its list
 /// name is what the listing would show), its check mark and its new name,
 /// both code page 932.
-struct RowSpec {
+struct RowSetup {
     std::string disk;
     std::string check;
     std::string newName;
@@ -19,7 +19,7 @@ struct RowSpec {
 
 /// Makes \p list hold \p rows in this order, and creates a file for every row
 /// with a name in \p folder.
-void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSpec> &rows);
+void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSetup> &rows);
 
 /// The ColCheck text of every data row.
 [[nodiscard]] std::vector<std::string> Marks(const RenameList &list);
