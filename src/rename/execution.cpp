@@ -111,8 +111,8 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, 
     return RunOutcome::Completed;
 }
 
-RunOutcome Undo(
-    RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress)
+RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
+    const Progress &progress, const ListChange &listChange)
 {
     if (journal.empty())
         return RunOutcome::NothingToUndo;
@@ -121,7 +121,11 @@ RunOutcome Undo(
     if (const int err = disk.changeFolder(journal.BackupDir); err != 0)
         return folderFailed(dialogs, err);
 
-    list.setRowCount(journal.BackupCount + 1);
+    const auto resize = [&] { list.setRowCount(journal.BackupCount + 1); };
+    if (listChange)
+        listChange(resize);
+    else
+        resize();
 
     // Last row first: a chain (a to c, then b to a) unwinds only backwards,
     // since each rename back frees the name that the one before it needs.

@@ -17,6 +17,10 @@ namespace velmaro {
 /// the rows in all; cheap enough to call every few hundred rows.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+/// Wraps a change of the list's row count, so that a view of the list can
+/// prepare for it: called with the change, which it must run once.
+using ListChange = std::function<void(const std::function<void()> &change)>;
+
 /// How an execution or an undo ended.
 enum class RunOutcome {
     Refused, ///< a check refused with its warning; nothing touched
@@ -45,8 +49,9 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, 
 /// BackupCount data rows, the renames back of the records that the execution
 /// renamed, last row first so that chains unwind, with an error box
 /// "<name>の戻しに失敗しました" for each failure, "元に戻しました", and an
-/// empty journal (Completed).
+/// empty journal (Completed). The row count changes inside \p listChange
+/// when one is given.
 RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
-    const Progress &progress = {});
+    const Progress &progress = {}, const ListChange &listChange = {});
 
 } // namespace velmaro

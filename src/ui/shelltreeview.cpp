@@ -36,12 +36,18 @@ ShellTreeView::ShellTreeView(QWidget *parent)
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(ChangeDelayMs);
     connect(&m_changeTimer, &QTimer::timeout, this, &ShellTreeView::delayedChange);
-    // Folders are read in the background: reveal the selection once its
-    // parents have been read.
-    connect(m_fsModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &) {
-        if (currentIndex().isValid())
-            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
-    });
+    // Folders are read and sorted in the background, so the selected folder
+    // moves while its parents fill in: keep it in view until the user acts.
+    m_revealTimer.setSingleShot(true);
+    m_revealTimer.setInterval(50);
+    connect(&m_revealTimer, &QTimer::timeout, this, &ShellTreeView::revealCurrent);
+    const auto revealSoon = [this] {
+        if (m_revealPending)
+            m_revealTimer.start();
+    };
+    connect(m_fsModel, &QFileSystemModel::directoryLoaded, this, revealSoon);
+    connect(m_fsModel, &QFileSystemModel::rowsInserted, this, revealSoon);
+    connect(m_fsModel, &QFileSystemModel::layoutChanged, this, revealSoon);
 }
 
 bool ShellTreeView::selectFolder(const QString &path)
@@ -57,7 +63,41 @@ bool ShellTreeView::selectFolder(const QString &path)
     setCurrentIndex(index);
     expand(index);
     scrollTo(index);
+    m_revealPending = true;
+    m_revealTimer.start();
     return true;
+}
+
+void ShellTreeView::revealCurrent()
+{
+    if (!currentIndex().isValid())
+        return;
+    executeDelayedItemsLayout();
+    scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void ShellTreeView::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    m_revealTimer.start();
+}
+
+void ShellTreeView::mousePressEvent(QMouseEvent *event)
+{
+    m_revealPending = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void ShellTreeView::keyPressEvent(QKeyEvent *event)
+{
+    m_revealPending = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void ShellTreeView::wheelEvent(QWheelEvent *event)
+{
+    m_revealPending = false;
+    QTreeView::wheelEvent(event);
 }
 
 QString ShellTreeView::selectedPath() const

@@ -42,10 +42,19 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    /// Scrolls the selected folder into the middle of the view.
+    void revealCurrent();
+
     QFileSystemModel *m_fsModel;
     QTimer m_changeTimer;
+    QTimer m_revealTimer;
+    bool m_revealPending = false; // the selection is kept in view until the user acts
 };
 
 } // namespace velmaro
