@@ -1,0 +1,164 @@
+// Each name-editing tool and the search filter over 100,000 checked rows,
+// beside a bare loop that copies each row's working name into its new-name
+// cell: the floor that any tool writing ColNewName pays. Every iteration
+// starts from the same freshly loaded list (restored outside the timing), so
+// tools that add up do not grow the names from one iteration to the next.
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "encoding.h"
+#include "nametools.h"
+#include "renamelist.h"
+#include "searchfilter.h"
+
+using namespace velmaro;
+
+namespace {
+
+std::string Cp(std::u8string_view utf8)
+{
+    return Utf8ToCp932Lossy(
+        std::string_view(reinterpret_cast<const char *>(utf8.data()), utf8.size()));
+}
+
+// Mostly camera names, one row in eight Japanese.
+RenameList MakeList(int rows)
+{
+    const std::string japanese[]
+        = { Cp(u8"写真_ソウル旅行_"), Cp(u8"ﾃﾞｼﾞｶﾒ表示-"), Cp(u8"ＡＢＣ　会議資料") };
+    std::vector<FileEntry> files;
+    files.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        std::string number = std::to_string(i);
+        number.insert(0, 6 - std::min<std::size_t>(6, number.size()), '0');
+        std::string name
+            = i % 8 == 7 ? japanese[(i / 8) % 3] + number + ".jpg" : "photo_" + number + ".JPG";
+        files.push_back(FileEntry { std::move(name), {} });
+    }
+    RenameList list;
+    list.load(std::move(files));
+    return list;
+}
+
+template <typename Tool> void RunOverList(benchmark::State &state, Tool tool)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const RenameList pristine = MakeList(rows);
+    RenameList list = pristine;
+    for (auto _ : state) {
+        tool(list);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        list = pristine;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetComplexityN(rows);
+}
+
+void BM_CopyWorkingName(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) {
+        const int rows = list.rowCount();
+        for (int row = 1; row < rows; ++row) {
+            if (list.isChecked(row))
+                list.setCell(RenameList::ColNewName, row, list.workingName(row));
+        }
+    });
+}
+
+void BM_Insert(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); });
+}
+
+void BM_Delete(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { DeleteText(list, { false, 2, 3, true }); });
+}
+
+void BM_Swap(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { SwapAroundDelimiter(list, { "_", true }); });
+}
+
+void BM_ReplaceOnce(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) {
+        (void)ReplaceText(list, { "photo", "image", true });
+    });
+}
+
+// Every "0" of the names: about four replacements a row.
+void BM_ReplaceEveryZero(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { (void)ReplaceText(list, { "0", "o", true }); });
+}
+
+void BM_WidthToFull(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) {
+        ConvertWidth(list, { WidthDirection::ToFullWidth, true });
+    });
+}
+
+void BM_WidthToHalf(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) {
+        ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
+    });
+}
+
+void BM_CaseToLower(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { ConvertCase(list, CaseDirection::ToLower); });
+}
+
+// Keeps every row where it is.
+void BM_FilterKeepAllIgnoreCase(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { FilterRows(list, { "jpg", true, true }); });
+}
+
+// Keeps one row in eight, each moving up.
+void BM_FilterKeepFew(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { FilterRows(list, { "photo", false, false }); });
+}
+
+// Drops the first rows, so that nearly every row moves up.
+void BM_FilterMoveAll(benchmark::State &state)
+{
+    RunOverList(state, [](RenameList &list) { FilterRows(list, { "_0000", false, false }); });
+}
+
+// Builds the width and case tables before any timing starts.
+const bool TablesReady = [] {
+    RenameList list = MakeList(1);
+    ConvertWidth(list, { WidthDirection::ToFullWidth, true });
+    ConvertWidth(list, { WidthDirection::ToHalfWidth, true });
+    ConvertCase(list, CaseDirection::ToLower);
+    ConvertCase(list, CaseDirection::ToUpper);
+    return true;
+}();
+
+#define VELMARO_LIST_SIZES ->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)
+
+BENCHMARK(BM_CopyWorkingName) VELMARO_LIST_SIZES;
+BENCHMARK(BM_Insert) VELMARO_LIST_SIZES;
+BENCHMARK(BM_Delete) VELMARO_LIST_SIZES;
+BENCHMARK(BM_Swap) VELMARO_LIST_SIZES;
+BENCHMARK(BM_ReplaceOnce) VELMARO_LIST_SIZES;
+BENCHMARK(BM_ReplaceEveryZero) VELMARO_LIST_SIZES;
+BENCHMARK(BM_WidthToFull) VELMARO_LIST_SIZES;
+BENCHMARK(BM_WidthToHalf) VELMARO_LIST_SIZES;
+BENCHMARK(BM_CaseToLower) VELMARO_LIST_SIZES;
+BENCHMARK(BM_FilterKeepAllIgnoreCase) VELMARO_LIST_SIZES;
+BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
+BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
+
+} // namespace
+
+BENCHMARK_MAIN();

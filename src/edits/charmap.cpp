@@ -1,0 +1,172 @@
+#include "charmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cp932.h"
+
+namespace velmaro {
+namespace {
+
+constexpr std::size_t LeadByteCount = 31 + 29; // 0x81-0x9F and 0xE0-0xFC
+
+constexpr bool IsTrailByte(unsigned char byte) noexcept
+{
+    return byte >= 0x40 && byte <= 0xFC;
+}
+
+// Index of the double-byte character (lead, trail) in the double-byte table.
+constexpr std::size_t DoubleIndex(unsigned char lead, unsigned char trail) noexcept
+{
+    const std::size_t leadIndex = lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
+    return leadIndex * 256 + trail;
+}
+
+} // namespace
+
+CharMap::CharMap()
+    : m_double(LeadByteCount * 256)
+{
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        m_single[byte] = Replacement { 1, { static_cast<char>(byte), 0 } };
+        m_byte[byte] = static_cast<char>(byte);
+        m_kind[byte] = IsLeadByte(byte) ? Lead : OneByte;
+        if (!IsLeadByte(byte))
+            continue;
+        for (int t = 0; t < 256; ++t) {
+            m_double[DoubleIndex(byte, static_cast<unsigned char>(t))]
+                = Replacement { 2, { static_cast<char>(byte), static_cast<char>(t) } };
+        }
+    }
+}
+
+void CharMap::updateKind(unsigned char byte) noexcept
+{
+    if (m_kind[byte] == Lead || m_kind[byte] == PairStart)
+        return;
+    m_kind[byte] = m_single[byte].length == 1 ? OneByte : TwoBytes;
+    m_byte[byte] = m_single[byte].bytes[0];
+}
+
+bool CharMap::makeReplacement(std::string_view to, Replacement &r) noexcept
+{
+    if (to.empty() || to.size() > MaxReplacement)
+        return false;
+    r.length = static_cast<std::uint8_t>(to.size());
+    std::copy(to.begin(), to.end(), r.bytes.begin());
+    return true;
+}
+
+bool CharMap::set(std::string_view from, std::string_view to)
+{
+    Replacement r;
+    if (!makeReplacement(to, r))
+        return false;
+    Replacement *slot = nullptr;
+    const auto first = from.empty() ? 0 : static_cast<unsigned char>(from[0]);
+    if (from.size() == 1 && !IsLeadByte(first)) {
+        slot = &m_single[first];
+    } else if (from.size() == 2 && IsLeadByte(first)
+        && IsTrailByte(static_cast<unsigned char>(from[1]))) {
+        slot = &m_double[DoubleIndex(first, static_cast<unsigned char>(from[1]))];
+    } else {
+        return false;
+    }
+    const bool wasIdentity = std::string_view(slot->bytes.data(), slot->length) == from;
+    const bool isIdentity = to == from;
+    m_count = m_count + (wasIdentity && !isIdentity) - (!wasIdentity && isIdentity);
+    *slot = r;
+    if (from.size() == 1)
+        updateKind(first);
+    return true;
+}
+
+bool CharMap::setPair(std::string_view from, std::string_view to)
+{
+    Replacement r;
+    if (from.size() != 2 || IsLeadByte(static_cast<unsigned char>(from[0]))
+        || IsLeadByte(static_cast<unsigned char>(from[1])) || !makeReplacement(to, r))
+        return false;
+    if (m_pairs.empty())
+        m_pairs.resize(256 * 256);
+    const auto first = static_cast<unsigned char>(from[0]);
+    Replacement &slot = m_pairs[first * 256u + static_cast<unsigned char>(from[1])];
+    if (slot.length == 0)
+        ++m_count;
+    slot = r;
+    m_kind[first] = PairStart;
+    return true;
+}
+
+std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
+{
+    const std::size_t n = text.size();
+    char *p = dest;
+    // Each byte read so far wrote at most two, so two more bytes always fit:
+    // every replacement is stored as two bytes and p advances by its length.
+    const auto put = [&p](const Replacement &r) {
+        std::memcpy(p, r.bytes.data(), MaxReplacement);
+        p += r.length;
+    };
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    std::size_t i = 0;
+    while (i < n) {
+        // Most names are mostly ASCII, which a case table maps byte for byte
+        // and a width table byte for two: tight loops for such runs.
+        while (i < n && m_kind[s[i]] == OneByte) {
+            *p++ = m_byte[s[i]];
+            ++i;
+        }
+        while (i < n && m_kind[s[i]] == TwoBytes) {
+            std::memcpy(p, m_single[s[i]].bytes.data(), 2);
+            p += 2;
+            ++i;
+        }
+        if (i == n)
+            break;
+        const unsigned char c = s[i];
+        switch (m_kind[c]) {
+        case OneByte:
+            *p++ = m_byte[c];
+            ++i;
+            break;
+        case TwoBytes:
+            std::memcpy(p, m_single[c].bytes.data(), 2);
+            p += 2;
+            ++i;
+            break;
+        case PairStart:
+            // setPair() takes no lead byte as second byte, so a lead byte
+            // after c finds no pair and starts a character of its own.
+            if (i + 1 < n && m_pairs[c * 256u + s[i + 1]].length != 0) {
+                put(m_pairs[c * 256u + s[i + 1]]);
+                i += 2;
+            } else {
+                put(m_single[c]);
+                ++i;
+            }
+            break;
+        case Lead:
+            if (i + 1 == n) {
+                *p++ = static_cast<char>(c); // a lead byte as the last byte stays
+                ++i;
+                break;
+            }
+            // An invalid trail byte maps to itself: the pair passes unchanged.
+            put(m_double[DoubleIndex(c, s[i + 1])]);
+            i += 2;
+            break;
+        }
+    }
+    return static_cast<std::size_t>(p - dest);
+}
+
+std::string CharMap::apply(std::string_view text) const
+{
+    std::string out(text.size() * MaxReplacement, '\0');
+    out.resize(write(text, out.data()));
+    return out;
+}
+
+} // namespace velmaro

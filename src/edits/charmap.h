@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmaro {
+
+/// A code page 932 -> code page 932 replacement table, applied character by
+/// character. A character is a single byte, or a lead byte (0x81-0x9F,
+/// 0xE0-0xFC) with the byte after it; a lead byte as the last byte is a
+/// character of its own. Each character, and each pair of two single-byte
+/// characters, may be given a replacement of 1 or 2 bytes; everything without
+/// one, including byte sequences that form no valid character, is copied
+/// unchanged. Trail bytes are never looked at on their own.
+class CharMap {
+public:
+    /// The longest replacement, in bytes.
+    static constexpr std::size_t MaxReplacement = 2;
+
+    /// A table that replaces nothing.
+    CharMap();
+
+    /// Replaces the character \p from (1 byte, or a lead byte and a trail byte
+    /// 0x40-0xFC) by \p to (1 to MaxReplacement bytes). Returns false and
+    /// changes nothing when either does not fit those rules.
+    bool set(std::string_view from, std::string_view to);
+
+    /// Replaces the two single-byte characters \p from (say a half-width kana
+    /// and a sound mark) by \p to when they stand side by side; the pair wins
+    /// over the characters' own replacements. Returns false and changes
+    /// nothing when \p from is not two single-byte characters or \p to does
+    /// not hold 1 to MaxReplacement bytes.
+    bool setPair(std::string_view from, std::string_view to);
+
+    /// Number of characters and pairs whose replacement differs from them.
+    [[nodiscard]] std::size_t size() const noexcept { return m_count; }
+
+    /// Writes \p text, with every character or pair that has a replacement
+    /// replaced, to \p dest, which must have room for MaxReplacement bytes per
+    /// byte of \p text and must not overlap it. Returns the number of bytes
+    /// written.
+    std::size_t write(std::string_view text, char *dest) const noexcept;
+
+    /// \p text with every character or pair that has a replacement replaced.
+    [[nodiscard]] std::string apply(std::string_view text) const;
+
+private:
+    struct Replacement {
+        std::uint8_t length = 0;
+        std::array<char, MaxReplacement> bytes {};
+    };
+    // What a byte starts when it stands where a character begins. The two
+    // fixed-length kinds keep the common loop free of data-dependent steps.
+    enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
+
+    void updateKind(unsigned char byte) noexcept;
+
+    static bool makeReplacement(std::string_view to, Replacement &r) noexcept;
+
+    // Every entry starts as the character itself, so that applying the table
+    // needs no test for "no replacement".
+    std::array<Replacement, 256> m_single {};
+    std::array<Kind, 256> m_kind {};
+    std::array<char, 256> m_byte {}; // the replacement of a OneByte byte
+    std::vector<Replacement> m_double; // 60 lead bytes x 256, by DoubleIndex
+    std::vector<Replacement> m_pairs; // first byte x 256 + second byte; empty until used
+    std::size_t m_count = 0;
+};
+
+} // namespace velmaro

@@ -1,0 +1,156 @@
+#include "stringedits.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "bytecopy.h"
+#include "cp932.h"
+#include "textsearch.h"
+
+namespace velmaro {
+namespace {
+
+// The result of an operation that writes into a buffer, as a value.
+template <typename Operation> std::string Returned(Operation operation)
+{
+    std::string out;
+    operation(out);
+    return out;
+}
+
+// out := a + b + c. Resizing from the previous name rarely needs more room.
+void Concat(std::string &out, std::string_view a, std::string_view b, std::string_view c)
+{
+    out.resize(a.size() + b.size() + c.size());
+    CopyBytes(CopyBytes(CopyBytes(out.data(), a), b), c);
+}
+
+} // namespace
+
+void InsertAt(
+    std::string_view name, std::ptrdiff_t position, std::string_view text, std::string &out)
+{
+    const auto length = static_cast<std::ptrdiff_t>(name.size());
+    const auto at = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(position - 1, 0, length));
+    Concat(out, name.substr(0, at), text, name.substr(at));
+}
+
+std::string InsertAt(std::string_view name, std::ptrdiff_t position, std::string_view text)
+{
+    return Returned([&](std::string &out) { InsertAt(name, position, text, out); });
+}
+
+void DeleteBytes(
+    std::string_view name, std::ptrdiff_t start, std::ptrdiff_t count, std::string &out)
+{
+    const auto length = static_cast<std::ptrdiff_t>(name.size());
+    if (length == 0 || start < 1 || start > length || count <= 0) {
+        out.assign(name);
+        return;
+    }
+    const auto from = static_cast<std::size_t>(start - 1);
+    const auto removed = static_cast<std::size_t>(std::min(count, length - start + 1));
+    Concat(out, name.substr(0, from), {}, name.substr(from + removed));
+}
+
+std::string DeleteBytes(std::string_view name, std::ptrdiff_t start, std::ptrdiff_t count)
+{
+    return Returned([&](std::string &out) { DeleteBytes(name, start, count, out); });
+}
+
+void DeleteLastBytes(std::string_view name, std::ptrdiff_t count, std::string &out)
+{
+    // Counts of at most 999 against names far shorter than PTRDIFF_MAX: the
+    // start cannot overflow.
+    DeleteBytes(name, static_cast<std::ptrdiff_t>(name.size()) - count + 1, count, out);
+}
+
+std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
+{
+    return Returned([&](std::string &out) { DeleteLastBytes(name, count, out); });
+}
+
+void SwapAround(std::string_view name, std::string_view delimiter, std::string &out)
+{
+    const std::size_t pos = FindText(delimiter, name);
+    if (pos == 0) {
+        out.assign(name);
+        return;
+    }
+    const std::size_t before = pos - 1;
+    Concat(out, name.substr(before + delimiter.size()), delimiter, name.substr(0, before));
+}
+
+std::string SwapAround(std::string_view name, std::string_view delimiter)
+{
+    return Returned([&](std::string &out) { SwapAround(name, delimiter, out); });
+}
+
+void StringReplace(std::string_view text, std::string_view oldText, std::string_view newText,
+    bool replaceAll, std::string &out)
+{
+    out.clear();
+    // Each search runs over the rest behind the previous occurrence, as a
+    // text of its own: its first byte counts as a character start.
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t pos = FindText(oldText, rest);
+        if (pos == 0)
+            break;
+        out.append(rest.substr(0, pos - 1));
+        out.append(newText);
+        rest.remove_prefix(pos - 1 + oldText.size());
+        if (!replaceAll)
+            break;
+    }
+    out.append(rest);
+}
+
+std::string StringReplace(
+    std::string_view text, std::string_view oldText, std::string_view newText, bool replaceAll)
+{
+    return Returned(
+        [&](std::string &out) { StringReplace(text, oldText, newText, replaceAll, out); });
+}
+
+void LowerCase(std::string_view text, std::string &out)
+{
+    out.assign(text);
+    char *p = out.data();
+    const std::size_t n = out.size();
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at once (the search filter folds every name of
+        // the list): no byte of such a word is part of a double-byte
+        // character, and adding below 0x80 to bytes below 0x80 never carries
+        // into the next byte.
+        if (n - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            if ((word & HighBits) == 0) {
+                const std::uint64_t atLeastA = word + Ones * (0x80 - 'A');
+                const std::uint64_t aboveZ = word + Ones * (0x7F - 'Z');
+                word |= ((atLeastA ^ aboveZ) & HighBits) >> 2;
+                std::memcpy(p + i, &word, 8);
+                i += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 'A' && c <= 'Z')
+            p[i] = static_cast<char>(c - 'A' + 'a');
+        else if (IsLeadByte(c))
+            ++i; // its trail byte is no letter, whatever its value
+        ++i;
+    }
+}
+
+std::string LowerCase(std::string_view text)
+{
+    return Returned([&](std::string &out) { LowerCase(text, out); });
+}
+
+} // namespace velmaro
