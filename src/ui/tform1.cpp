@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -18,12 +19,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "aboutcommands.h"
 #include "dialogs.h"
+#include "encoding.h"
+#include "execution.h"
 #include "folderlisting.h"
+#include "namerules.h"
+#include "nametools.h"
 #include "renamegrid.h"
 #include "renamelistmodel.h"
+#include "searchfilter.h"
 #include "screentext.h"
 #include "shelltreeview.h"
+#include "systemdisk.h"
 #include "tsanumedit.h"
 
 namespace velmaro {
@@ -96,6 +104,8 @@ QWidget *newSheet(QTabWidget *tabs, const char *name, const QString &caption)
 TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
+    , m_journal(std::make_unique<UndoJournal>())
+    , m_disk(std::make_unique<SystemDisk>())
     , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("Form1"));
@@ -326,16 +336,13 @@ void TForm1::wireEvents()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *key = static_cast<QKeyEvent *>(event);
+        // A key press reaches the focus widget first and then, when ignored,
+        // its parents; preview it once, at the focus widget.
+        QWidget *focus = QApplication::focusWidget();
         auto *widget = static_cast<QWidget *>(watched);
-        // A key that a control ignores travels on to its parents; handle the
-        // press once, for this window only, and let it go on.
-        const bool seen = m_lastKey == event && m_lastKeyTime == key->timestamp();
-        if (!seen && widget->window() == this && QApplication::activeModalWidget() == nullptr) {
-            m_lastKey = event;
-            m_lastKeyTime = key->timestamp();
-            FormKeyDown(key->key());
-        }
+        const bool first = focus ? widget == focus : widget == this;
+        if (first && widget->window() == this && QApplication::activeModalWidget() == nullptr)
+            FormKeyDown(static_cast<QKeyEvent *>(event)->key());
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -455,16 +462,157 @@ void TForm1::Exit1Click()
     close();
 }
 
-void TForm1::btnPrev1Click() {}
-void TForm1::btnPrev2Click() {}
-void TForm1::btnPrev3Click() {}
-void TForm1::btnPrev4Click() {}
-void TForm1::btnPrev5Click() {}
-void TForm1::btnPrev6Click() {}
-void TForm1::btnPrev7Click() {}
-void TForm1::btnExecClick() {}
-void TForm1::btnBkupClick() {}
-void TForm1::versionClick() {}
-void TForm1::LookHelpClick() {}
+void TForm1::refuseText(QLineEdit *field)
+{
+    m_dialogs.show(MessageKind::Warning, Cp932ToUtf8Lossy(InvalidCharsMessage));
+    field->setFocus();
+}
+
+void TForm1::btnPrev1Click()
+{
+    MoStg->closeOpenEditor();
+    InsertOptions options;
+    options.beforeExtension = rb2->isChecked();
+    options.position = edt1from->value();
+    options.text = ToCp932(edt1Insert->text());
+    if (InsertText(m_list, options) == EditStatus::InvalidText)
+        return refuseText(edt1Insert);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev2Click()
+{
+    MoStg->closeOpenEditor();
+    DeleteOptions options;
+    options.fromBack = rbBack->isChecked();
+    options.start = edt2from->value();
+    options.count = edt2to->value();
+    options.keepExtension = cb2->isChecked();
+    DeleteText(m_list, options);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev3Click()
+{
+    MoStg->closeOpenEditor();
+    SwapOptions options;
+    options.delimiter = ToCp932(edtInput3->text());
+    options.keepExtension = cb3->isChecked();
+    SwapAroundDelimiter(m_list, options);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev4Click()
+{
+    MoStg->closeOpenEditor();
+    ReplaceOptions options;
+    options.oldText = ToCp932(edtOld->text());
+    options.newText = ToCp932(edtNew->text());
+    options.replaceAll = cbFirstorAll->isChecked();
+    if (ReplaceText(m_list, options) == EditStatus::InvalidText)
+        return refuseText(edtNew);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev5Click()
+{
+    MoStg->closeOpenEditor();
+    WidthOptions options;
+    options.direction = rb1Byte->isChecked() ? WidthDirection::ToHalfWidth : WidthDirection::ToFullWidth;
+    options.keepExtension = cb5->isChecked();
+    ConvertWidth(m_list, options);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev6Click()
+{
+    MoStg->closeOpenEditor();
+    ConvertCase(m_list, rbSmall->isChecked() ? CaseDirection::ToLower : CaseDirection::ToUpper);
+    newNamesChanged();
+}
+
+void TForm1::btnPrev7Click()
+{
+    FilterOptions options;
+    options.text = ToCp932(edtFind->text());
+    options.include = rbInclude->isChecked();
+    options.ignoreCase = chbBS->isChecked();
+    listReset([&] { FilterRows(m_list, options); });
+    // The filter leaves every row checked; cbAll records that decision.
+    cbAll->setChecked(true);
+}
+// Marks the window busy while files are renamed: delayed folder changes wait,
+// and a progress dialog shows when the work takes longer than a second.
+class TForm1::RenameRun {
+public:
+    explicit RenameRun(TForm1 &form)
+        : m_form(form)
+        , m_dialog(QStringLiteral("ファイル名を変更しています..."), QString(), 0, 0, &form)
+    {
+        m_form.flushPendingChange();
+        m_form.MoStg->closeOpenEditor();
+        m_form.m_busy = true;
+        m_dialog.setObjectName(QStringLiteral("RenameProgress"));
+        m_dialog.setWindowTitle(QStringLiteral("Velmaro"));
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(1000);
+        m_dialog.setAutoReset(false);
+        m_dialog.reset();
+    }
+    ~RenameRun()
+    {
+        m_dialog.reset();
+        m_form.m_busy = false;
+        if (m_form.m_changeDeferred) {
+            m_form.m_changeDeferred = false;
+            m_form.ShellTreeView1Change();
+        }
+    }
+    RenameRun(const RenameRun &) = delete;
+    RenameRun &operator=(const RenameRun &) = delete;
+
+    [[nodiscard]] Progress progress()
+    {
+        return [this](std::size_t done, std::size_t total) {
+            if (m_dialog.maximum() != static_cast<int>(total))
+                m_dialog.setMaximum(static_cast<int>(total));
+            m_dialog.setValue(static_cast<int>(done));
+        };
+    }
+
+private:
+    TForm1 &m_form;
+    QProgressDialog m_dialog;
+};
+
+void TForm1::btnExecClick()
+{
+    RenameRun run(*this);
+    const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), *m_disk,
+                                       m_dialogs, *m_journal, run.progress());
+    // The checks may have cleared check marks, whatever the outcome.
+    m_model->columnChanged(RenameList::ColCheck);
+    if (outcome == RunOutcome::Completed)
+        LoadFileList();
+}
+
+void TForm1::btnBkupClick()
+{
+    RenameRun run(*this);
+    const RunOutcome outcome = Undo(m_list, *m_disk, m_dialogs, *m_journal, run.progress(),
+                                    [this](const std::function<void()> &change) { listReset(change); });
+    if (outcome == RunOutcome::Completed)
+        LoadFileList();
+}
+void TForm1::versionClick()
+{
+    ShowVersion(m_dialogs);
+}
+
+void TForm1::LookHelpClick()
+{
+    velmaro::LookHelp(m_dialogs, m_openUrl);
+}
 
 } // namespace velmaro

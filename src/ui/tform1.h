@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMainWindow>
 
@@ -19,6 +20,8 @@ class QUrl;
 namespace velmaro {
 
 class Dialogs;
+class Disk;
+struct UndoJournal;
 class RenameGrid;
 class RenameListModel;
 class ShellTreeView;
@@ -78,19 +81,24 @@ private:
     /// Runs a delayed folder change that is still waiting, so that the list on
     /// screen is the list of the selected folder.
     void flushPendingChange();
+    /// Warns that a tool's text holds a forbidden character and puts the focus
+    /// back into \p field.
+    void refuseText(QLineEdit *field);
     /// A tool has written the new-name column.
     void newNamesChanged();
     /// The list changed as a whole (filter, row count).
     void listReset(const std::function<void()> &change);
 
     Dialogs &m_dialogs;
+    class RenameRun;
+
     RenameList m_list;
+    std::unique_ptr<UndoJournal> m_journal;
+    std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;
     bool m_busy = false;            // an execution or undo is running
     bool m_changeDeferred = false;  // a folder change arrived while busy
-    const void *m_lastKey = nullptr; // the key press already previewed
-    quint64 m_lastKeyTime = 0;
 
     // The controls keep their design names as members and object names.
     ShellTreeView *ShellTreeView1 = nullptr;
