@@ -36,7 +36,8 @@ QWidget *NewNameDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     editor->setFrame(false);
     editor->setValidator(new Cp932LengthValidator(editor));
     auto *self = const_cast<NewNameDelegate *>(this);
-    connect(editor, &QLineEdit::textChanged, self, [self, editor] { Q_EMIT self->commitData(editor); });
+    connect(editor, &QLineEdit::textEdited, self, [self, editor] { Q_EMIT self->commitData(editor); });
+    m_editor = editor;
     return editor;
 }
 
@@ -52,6 +53,17 @@ void NewNameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                    const QModelIndex &index) const
 {
     model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+} // namespace velmaro
+
+namespace velmaro {
+
+void NewNameDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_editor)
+        m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 } // namespace velmaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace velmaro {
@@ -19,6 +21,13 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    /// The editor that is open now, or null.
+    [[nodiscard]] QLineEdit *openEditor() const { return m_editor; }
+
+private:
+    mutable QPointer<QLineEdit> m_editor;
 };
 
 } // namespace velmaro

@@ -17,7 +17,8 @@ RenameGrid::RenameGrid(QWidget *parent)
 {
     setObjectName(QStringLiteral("MoStg"));
     setAccessibleName(QStringLiteral("ファイル一覧"));
-    setItemDelegateForColumn(RenameList::ColNewName, new NewNameDelegate(this));
+    m_newNames = new NewNameDelegate(this);
+    setItemDelegateForColumn(RenameList::ColNewName, m_newNames);
     setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -58,10 +59,8 @@ bool RenameGrid::isCheckCell(const QModelIndex &index) const
 
 void RenameGrid::closeOpenEditor()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
     // Every keystroke is stored already; closing only ends the editing.
-    if (auto *editor = viewport()->findChild<QLineEdit *>(QStringLiteral("MoStgEditor"))) {
+    if (QLineEdit *editor = m_newNames->openEditor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

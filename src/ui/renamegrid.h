@@ -6,6 +6,7 @@ class QMenu;
 
 namespace velmaro {
 
+class NewNameDelegate;
 class RenameListModel;
 
 /// The grid of the rename list. A left click on a check cell toggles it and
@@ -34,6 +35,7 @@ private:
     [[nodiscard]] bool isCheckCell(const QModelIndex &index) const;
 
     RenameListModel *m_model = nullptr;
+    NewNameDelegate *m_newNames = nullptr;
     QMenu *m_popup = nullptr;
     bool m_swallowRelease = false;
 };
