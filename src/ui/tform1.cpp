@@ -174,6 +174,11 @@ TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    // The widgets outlive the members they show unless they go first: an
+    // editor that lost its focus while the window closes would write into a
+    // list that is gone.
+    MoStg->closeOpenEditor();
+    delete takeCentralWidget();
 }
 
 void TForm1::buildMenus()
