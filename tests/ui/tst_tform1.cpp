@@ -86,6 +86,7 @@ private Q_SLOTS:
     void numericField();
     void hintsOnlyOnTheSixButtons();
     void tabOrderSkipsCheckAll();
+    void growingTheWindowGrowsOnlyTheGridAndTree();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -411,6 +412,30 @@ void TestTForm1::tabOrderSkipsCheckAll()
     QCOMPARE(visited, (QStringList{QStringLiteral("btnCancel"), QStringLiteral("btnBkup"),
                                    QStringLiteral("btnClose")}));
     QCOMPARE(cbAll()->focusPolicy() & Qt::TabFocus, 0);
+}
+
+void TestTForm1::growingTheWindowGrowsOnlyTheGridAndTree()
+{
+    openForm(m_dir->path());
+    m_form->resize(676, 520);
+    QTest::qWait(20);
+    auto *tabs = m_form->findChild<QWidget *>(QStringLiteral("pc1"));
+    auto *button = m_form->findChild<QWidget *>(QStringLiteral("btnPrev1"));
+    auto *exec = m_form->findChild<QWidget *>(QStringLiteral("btnExec"));
+    const int treeWidth = tree()->width();
+    const QSize gridSize = grid()->size();
+    const QPoint buttonPos = button->pos();
+    const QPoint execPos = exec->pos();
+
+    m_form->resize(976, 720);
+    QTest::qWait(20);
+    QCOMPARE(tree()->width(), treeWidth);
+    QCOMPARE(grid()->width(), gridSize.width() + 300);
+    QCOMPARE(grid()->height(), gridSize.height() + 200);
+    QCOMPARE(tree()->height(), grid()->height());
+    QCOMPARE(tabs->height(), 108);
+    QCOMPARE(button->pos(), buttonPos);
+    QCOMPARE(exec->pos(), execPos);
 }
 
 QTEST_MAIN(TestTForm1)
