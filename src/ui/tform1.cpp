@@ -55,6 +55,7 @@ QFont windowFont()
     return font;
 }
 
+// A control at its designed place: a size of -1 lets it size itself.
 template <typename W>
 W *place(QWidget *parent, const char *name, const QString &accessible, int x, int y, int w = -1,
          int h = -1)
@@ -71,22 +72,17 @@ W *place(QWidget *parent, const char *name, const QString &accessible, int x, in
     return widget;
 }
 
+// A control with a caption: its caption is also its accessible name.
 template <typename W>
 W *placeText(QWidget *parent, const char *name, const QString &text, int x, int y, int w = -1,
              int h = -1)
 {
-    auto *widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setText(text);
     QString accessible = text.trimmed();
     accessible.remove(QLatin1Char('&'));
-    widget->setAccessibleName(accessible);
-    if (w < 0) {
-        widget->move(x, y);
+    W *widget = place<W>(parent, name, accessible, x, y, w, h);
+    widget->setText(text);
+    if (w < 0)
         widget->adjustSize();
-    } else {
-        widget->setGeometry(x, y, w, h);
-    }
     return widget;
 }
 
