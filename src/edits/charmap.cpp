@@ -113,7 +113,37 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
     std::size_t i = 0;
     while (i < n) {
         // Most names are mostly ASCII, which a case table maps byte for byte
-        // and a width table byte for two: tight loops for such runs.
+        // and a width table byte for two: eight single-byte characters at a
+        // time while all of them map alike, none starting a pair.
+        while (n - i >= 8) {
+            unsigned char in[8];
+            std::memcpy(in, s + i, 8);
+            bool oneByte = true;
+            bool twoBytes = true;
+            for (const unsigned char c : in) {
+                oneByte = oneByte && m_kind[c] == OneByte;
+                twoBytes = twoBytes && m_kind[c] == TwoBytes;
+            }
+            // Built in a local array first: a store through char may alias
+            // the tables and would hold every later load back.
+            unsigned char out[16];
+            if (oneByte) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    out[k] = static_cast<unsigned char>(m_byte[in[k]]);
+                std::memcpy(p, out, 8);
+                p += 8;
+            } else if (twoBytes) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    std::memcpy(out + 2 * k, m_single[in[k]].bytes.data(), 2);
+                std::memcpy(p, out, 16);
+                p += 16;
+            } else {
+                break;
+            }
+            i += 8;
+        }
+        // Runs that a case table maps byte for byte and a width table byte
+        // for two.
         while (i < n && m_kind[s[i]] == OneByte) {
             *p++ = m_byte[s[i]];
             ++i;
@@ -122,6 +152,12 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
             std::memcpy(p, m_single[s[i]].bytes.data(), 2);
             p += 2;
             ++i;
+        }
+        // Runs of double-byte characters: kanji, kana, full-width forms.
+        while (i + 1 < n && m_kind[s[i]] == Lead) {
+            // An invalid trail byte maps to itself: the pair passes unchanged.
+            put(m_double[DoubleIndex(s[i], s[i + 1])]);
+            i += 2;
         }
         if (i == n)
             break;

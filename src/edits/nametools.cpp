@@ -1,7 +1,5 @@
 #include "nametools.h"
 
-#include <algorithm>
-#include <optional>
 #include <string_view>
 
 #include "bytecopy.h"
@@ -12,38 +10,35 @@
 namespace velmaro {
 namespace {
 
-// Calls edit(row, workingName, scratch) for each checked data row, in order,
-// and writes the new name it returns, which may live in scratch, into the
-// row's new-name cell; nothing when it returns no name. RowCount is read once:
-// no tool changes it. One scratch buffer serves every row, so a row costs no
-// allocation of its own.
+// Calls edit(row, workingName, out) for each checked data row, in order. An
+// edit that returns true has written the row's new name into out, which then
+// becomes the row's new-name cell without a copy; out takes over the cell's
+// previous buffer for the next row, so a list whose cells held names before
+// costs no allocation at all. An edit that returns false leaves the cell as
+// it was. RowCount is read once: no tool changes it.
 template <typename Edit> void forEachCheckedRow(RenameList &list, Edit edit)
 {
-    std::string scratch;
+    std::string out;
     const int rows = list.rowCount();
     for (int row = 1; row < rows; ++row) {
-        if (!list.isChecked(row))
-            continue;
-        if (const std::optional<std::string_view> newName
-            = edit(row, list.workingName(row), scratch))
-            list.setCell(RenameList::ColNewName, row, *newName);
+        if (list.isChecked(row) && edit(row, list.workingName(row), out))
+            list.swapNewName(row, out);
     }
 }
 
-// \p text through \p map, then \p suffix, written into \p buffer, which grows
-// only when a longer name comes. No result when the mapped text is longer than
-// \p limit bytes.
-std::optional<std::string_view> mapInto(const CharMap &map, std::string_view text,
-    std::string_view suffix, std::size_t limit, std::string &buffer)
+// \p text through \p map, then \p suffix, written into \p out. False, with
+// \p out in no particular state, when the mapped text is longer than \p limit
+// bytes.
+bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix, std::size_t limit,
+    std::string &out)
 {
-    const std::size_t room = text.size() * CharMap::MaxReplacement + suffix.size();
-    if (buffer.size() < room)
-        buffer.resize(std::max(room, buffer.size() * 2));
-    const std::size_t length = map.write(text, buffer.data());
+    out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
+    const std::size_t length = map.write(text, out.data());
     if (length > limit)
-        return std::nullopt;
-    CopyBytes(buffer.data() + length, suffix);
-    return std::string_view(buffer.data(), length + suffix.size());
+        return false;
+    CopyBytes(out.data() + length, suffix);
+    out.resize(length + suffix.size());
+    return true;
 }
 
 // A working name split for the tools that leave the extension aside: the
@@ -75,7 +70,7 @@ EditStatus InsertText(RenameList &list, const InsertOptions &options)
             ? static_cast<std::ptrdiff_t>(splitName(list, row, name).base.size()) + 1
             : options.position;
         InsertAt(name, position, options.text, out);
-        return std::optional<std::string_view>(out);
+        return true;
     });
     return EditStatus::Done;
 }
@@ -91,7 +86,7 @@ void DeleteText(RenameList &list, const DeleteOptions &options)
             DeleteBytes(split.base, options.start, options.count, out);
         // The file's own extension, whatever the working name carried.
         out.append(split.fileExt);
-        return std::optional<std::string_view>(out);
+        return true;
     });
 }
 
@@ -102,7 +97,7 @@ void SwapAroundDelimiter(RenameList &list, const SwapOptions &options)
             = options.keepExtension ? splitName(list, row, name) : SplitName { name, {} };
         SwapAround(split.base, options.delimiter, out);
         out.append(split.fileExt);
-        return std::optional<std::string_view>(out);
+        return true;
     });
 }
 
@@ -112,7 +107,7 @@ EditStatus ReplaceText(RenameList &list, const ReplaceOptions &options)
         return EditStatus::InvalidText;
     forEachCheckedRow(list, [&](int, std::string_view name, std::string &out) {
         StringReplace(name, options.oldText, options.newText, options.replaceAll, out);
-        return std::optional<std::string_view>(out);
+        return true;
     });
     return EditStatus::Done;
 }
@@ -122,19 +117,19 @@ void ConvertWidth(RenameList &list, const WidthOptions &options)
     const CharMap &map = WidthMap(options.direction);
     // The conversion has room for 255 bytes; a longer result leaves the row
     // alone rather than being cut inside a name.
-    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &buffer) {
+    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &out) {
         if (!options.keepExtension)
-            return mapInto(map, name, {}, MaxConvertedLength, buffer);
+            return mapInto(map, name, {}, MaxConvertedLength, out);
         const SplitName split = splitName(list, row, name);
-        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, buffer);
+        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, out);
     });
 }
 
 void ConvertCase(RenameList &list, CaseDirection direction)
 {
     const CharMap &map = CaseMap(direction);
-    forEachCheckedRow(list, [&](int, std::string_view name, std::string &buffer) {
-        return mapInto(map, name, {}, std::string_view::npos, buffer);
+    forEachCheckedRow(list, [&](int, std::string_view name, std::string &out) {
+        return mapInto(map, name, {}, std::string_view::npos, out);
     });
 }
 

@@ -1,7 +1,5 @@
 #include "searchfilter.h"
 
-#include <utility>
-
 #include "stringedits.h"
 #include "textsearch.h"
 
@@ -42,32 +40,12 @@ private:
 void FilterRows(RenameList &list, const FilterOptions &options)
 {
     Matcher matcher(options);
-    const int rows = list.rowCount();
-    int kept = 0;
-    for (int row = 1; row < rows; ++row) {
-        const std::string_view name = list.cell(RenameList::ColName, row);
+    // The remaining rows move up over the dropped ones, each with its file's
+    // name on disk: a row still stands for the very same file.
+    list.keepRows([&](std::string_view name) {
         // A row without a name (the empty list's blank row) is never kept.
-        if (name.empty() || !matcher.passes(name))
-            continue;
-        ++kept;
-        if (kept == row) {
-            // The row stays where it is: it only comes back as after a load.
-            list.setCell(RenameList::ColNewName, kept, {});
-            list.setCell(RenameList::ColCheck, kept, "1");
-            continue;
-        }
-        // The row moves up over rows already passed. Its disk name travels
-        // with it: the row still stands for the very same file.
-        const std::string_view disk = list.diskName(row);
-        const bool sameAsName = disk.data() == name.data() || disk == name;
-        FileEntry file { std::string(name), sameAsName ? std::string() : std::string(disk) };
-        list.setFile(kept, std::move(file));
-    }
-    list.setRowCount(kept + 1);
-    if (kept == 0) {
-        list.clearRow(1);
-        list.setCell(RenameList::ColCheck, 1, "1");
-    }
+        return !name.empty() && matcher.passes(name);
+    });
 }
 
 } // namespace velmaro

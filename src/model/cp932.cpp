@@ -35,21 +35,20 @@ std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept
 
 namespace {
 
-// Index of the last character of \p s that is one of \p delims, or npos.
-// Walks forwards so that trail bytes are never mistaken for delimiters.
-std::size_t lastDelimiter(std::string_view s, std::string_view delims) noexcept
+// Index of the last single-byte character of \p s that is "\" or ":", or
+// also "." with \p dot; npos when there is none. Walks forwards so that trail
+// bytes are never mistaken for delimiters. Plain comparisons rather than a
+// search of a delimiter set: this runs once for every name of a list.
+std::size_t lastDelimiter(std::string_view s, bool dot) noexcept
 {
     std::size_t found = std::string_view::npos;
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (IsLeadByte(c)) {
-            i += 2;
-            continue;
-        }
-        if (delims.find(static_cast<char>(c)) != std::string_view::npos)
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\\' || c == ':' || (dot && c == '.'))
             found = i;
-        ++i;
+        i += IsLeadByte(c) ? 2 : 1;
     }
     return found;
 }
@@ -58,13 +57,13 @@ std::size_t lastDelimiter(std::string_view s, std::string_view delims) noexcept
 
 std::string_view ExtractFileName(std::string_view path) noexcept
 {
-    const std::size_t at = lastDelimiter(path, "\\:");
+    const std::size_t at = lastDelimiter(path, false);
     return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
 std::string_view ExtractFileExt(std::string_view name) noexcept
 {
-    const std::size_t at = lastDelimiter(name, ".\\:");
+    const std::size_t at = lastDelimiter(name, true);
     if (at == std::string_view::npos || name[at] != '.')
         return {};
     return name.substr(at);

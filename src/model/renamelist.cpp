@@ -6,21 +6,6 @@
 #include "cp932.h"
 
 namespace velmaro {
-namespace {
-
-std::string_view checkText(char check) noexcept
-{
-    switch (check) {
-    case '1':
-        return "1";
-    case '0':
-        return "0";
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 RenameList::RenameList()
     : m_rows(1)
@@ -30,27 +15,6 @@ RenameList::RenameList()
 void RenameList::setRowCount(int count)
 {
     m_rows.resize(static_cast<std::size_t>(std::max(count, 2) - 1));
-}
-
-std::string_view RenameList::cell(int col, int row) const noexcept
-{
-    if (!inRange(row))
-        return {};
-    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
-    switch (col) {
-    case ColCheck:
-        return checkText(r.check);
-    case ColName:
-        return r.name;
-    case ColNewName:
-        return r.newName;
-    case ColBase:
-        return std::string_view(r.name).substr(0, r.baseLength);
-    case ColExt:
-        return std::string_view(r.name).substr(r.baseLength);
-    default:
-        return {};
-    }
 }
 
 void RenameList::setCell(int col, int row, std::string_view text)
@@ -85,7 +49,7 @@ void RenameList::setFile(int row, FileEntry file)
 void RenameList::clearRow(int row)
 {
     if (inRange(row))
-        m_rows[static_cast<std::size_t>(row - 1)] = Row{};
+        m_rows[static_cast<std::size_t>(row - 1)] = Row {};
 }
 
 void RenameList::load(std::vector<FileEntry> files)
@@ -101,32 +65,21 @@ void RenameList::load(std::vector<FileEntry> files)
         m_rows.push_back(makeRow(std::move(file)));
 }
 
-bool RenameList::isChecked(int row) const noexcept
-{
-    return inRange(row) && m_rows[static_cast<std::size_t>(row - 1)].check == '1';
-}
-
-std::string_view RenameList::workingName(int row) const noexcept
-{
-    if (!inRange(row))
-        return {};
-    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
-    return r.newName.empty() ? std::string_view(r.name) : std::string_view(r.newName);
-}
-
-std::string_view RenameList::diskName(int row) const noexcept
-{
-    if (!inRange(row))
-        return {};
-    const Row &r = m_rows[static_cast<std::size_t>(row - 1)];
-    return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
-}
-
 void RenameList::setAllChecks(std::string_view mark)
 {
     const char check = mark == "1" ? '1' : '0';
     for (Row &r : m_rows)
         r.check = check;
+}
+
+void RenameList::finishKeep(std::size_t kept)
+{
+    // Shrinking never reallocates: the kept rows stay where they were moved.
+    m_rows.resize(std::max<std::size_t>(kept, 1));
+    if (kept == 0) {
+        m_rows.front() = Row {};
+        m_rows.front().check = '1';
+    }
 }
 
 } // namespace velmaro

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmaro {
@@ -38,13 +39,43 @@ public:
     /// The text of cell (\p col, \p row); empty for the header row and for
     /// rows out of range. ColCheck reads "1", "0" or "". The view stays valid
     /// until the row is next written.
-    [[nodiscard]] std::string_view cell(int col, int row) const noexcept;
+    [[nodiscard]] std::string_view cell(int col, int row) const noexcept
+    {
+        if (!inRange(row))
+            return {};
+        const Row &r = rowAt(row);
+        switch (col) {
+        case ColCheck:
+            return checkText(r.check);
+        case ColName:
+            return r.name;
+        case ColNewName:
+            return r.newName;
+        // baseLength never exceeds the name's length: it was measured on it.
+        case ColBase:
+            return { r.name.data(), r.baseLength };
+        case ColExt:
+            return { r.name.data() + r.baseLength, r.name.size() - r.baseLength };
+        default:
+            return {};
+        }
+    }
 
     /// Writes ColCheck or ColNewName of data row \p row. A check text other
     /// than "1", "0" and "" is stored as "0": it means unchecked all the same.
     /// ColName, ColBase and ColExt belong to the file and change only through
     /// setFile() and clearRow(). Out-of-range cells are ignored.
     void setCell(int col, int row, std::string_view text);
+
+    /// Makes \p text the ColNewName of data row \p row without copying it and
+    /// hands the cell's previous text over to \p text, so that a loop over
+    /// many rows reuses one buffer after another. A row out of range changes
+    /// nothing, \p text included.
+    void swapNewName(int row, std::string &text) noexcept
+    {
+        if (inRange(row))
+            m_rows[static_cast<std::size_t>(row - 1)].newName.swap(text);
+    }
 
     /// Writes data row \p row for a file, as a load does: checked, the name,
     /// no new name, the name's base and extension.
@@ -58,16 +89,39 @@ public:
     void load(std::vector<FileEntry> files);
 
     /// True when data row \p row is checked: its ColCheck is exactly "1".
-    [[nodiscard]] bool isChecked(int row) const noexcept;
+    [[nodiscard]] bool isChecked(int row) const noexcept
+    {
+        return inRange(row) && rowAt(row).check == '1';
+    }
 
     /// ColNewName of data row \p row when not empty, else its ColName.
-    [[nodiscard]] std::string_view workingName(int row) const noexcept;
+    [[nodiscard]] std::string_view workingName(int row) const noexcept
+    {
+        if (!inRange(row))
+            return {};
+        const Row &r = rowAt(row);
+        return r.newName.empty() ? std::string_view(r.name) : std::string_view(r.newName);
+    }
 
     /// The exact name on disk of the file of data row \p row.
-    [[nodiscard]] std::string_view diskName(int row) const noexcept;
+    [[nodiscard]] std::string_view diskName(int row) const noexcept
+    {
+        if (!inRange(row))
+            return {};
+        const Row &r = rowAt(row);
+        return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
+    }
 
     /// Writes \p mark ("1" or "0") into ColCheck of every data row.
     void setAllChecks(std::string_view mark);
+
+    /// Calls \p keep(name) with the file name (ColName) of each data row,
+    /// first to last, and keeps the rows for which it returns true, in their
+    /// order, as a load of their files would write them: checked "1", no new
+    /// name, the same name, base, extension and name on disk. When no row is
+    /// kept the list is one blank row checked "1", as after a load of no
+    /// files. Rows move within the list: no name is copied or measured again.
+    template <typename Keep> void keepRows(Keep keep);
 
 private:
     struct Row {
@@ -78,13 +132,38 @@ private:
         char check = 0; // '1', '0', or 0 for the empty text
     };
 
-    [[nodiscard]] bool inRange(int row) const noexcept
+    [[nodiscard]] bool inRange(int row) const noexcept { return row >= 1 && row < rowCount(); }
+    [[nodiscard]] const Row &rowAt(int row) const noexcept
     {
-        return row >= 1 && row < rowCount();
+        return m_rows[static_cast<std::size_t>(row - 1)];
+    }
+    static constexpr std::string_view checkText(char check) noexcept
+    {
+        return check == '1' ? std::string_view("1")
+                            : (check == '0' ? std::string_view("0") : std::string_view());
     }
     static Row makeRow(FileEntry file);
+    void finishKeep(std::size_t kept);
 
     std::vector<Row> m_rows;
 };
+
+template <typename Keep> void RenameList::keepRows(Keep keep)
+{
+    const std::size_t count = m_rows.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Row &r = m_rows[i];
+        if (!keep(std::string_view(r.name)))
+            continue;
+        r.newName.clear();
+        r.check = '1';
+        // Moving hands each name's buffer over, and its base length along.
+        if (kept != i)
+            m_rows[kept] = std::move(r);
+        ++kept;
+    }
+    finishKeep(kept);
+}
 
 } // namespace velmaro

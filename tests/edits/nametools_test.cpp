@@ -1,6 +1,7 @@
 #include "nametools.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,74 @@ TEST(NameToolsTest, ToolsWriteOnlyTheNewNameOfCheckedRows)
         EXPECT_EQ(list.cell(RenameList::ColNewName, 3), "");
         EXPECT_EQ(list.cell(RenameList::ColCheck, 4), "");
         EXPECT_EQ(list.cell(RenameList::ColNewName, 4), "typed.txt");
+    }
+}
+
+// A long list hands its new-name buffers on from row to row: every row must
+// still get what it gets on its own, whatever the rows around it held, also
+// when the tool runs a second time over the names it wrote.
+TEST(NameToolsTest, EveryRowOfALongListGetsWhatItGetsAlone)
+{
+    struct Row {
+        RowSetup setup;
+        const char *check;
+    };
+    const std::string wide(200, 'w'); // too long for full width: the cell stays
+    const std::vector<Row> rows = {
+        { { "a-b.txt", "" }, "1" },
+        { { "a-rather-long-name-for-no-short-buffer.txt", "" }, "1" },
+        { { "a-b.txt", "typed-new-name-also-longer-than-a-short-one.doc" }, "1" },
+        { { "unchecked-a-b.txt", "kept-as-typed.txt" }, "0" },
+        { { Cp(u8"写真_ソウル旅行_a-b.jpg"), "" }, "1" },
+        { { wide + "-a.txt", "" }, "1" },
+        { { "x", "" }, "1" },
+        { { "ab\x83", "" }, "1" },
+        { { "\xB6\xDE-a.\xB1", Cp(u8"表-a") }, "1" },
+        { { "no-mark-a-b.txt", "" }, "" },
+        { { "last-a-b.txt", "" }, "1" },
+    };
+    std::vector<Tool> tools = AllTools();
+    const Tool more[] = {
+        { "delete from the back without the extension",
+            [](RenameList &l) {
+                DeleteText(l, { true, 1, 3, false });
+            } },
+        { "replace by a longer text, first only",
+            [](RenameList &l) {
+                (void)ReplaceText(l, { "-", "---", false });
+            } },
+        { "replace by nothing",
+            [](RenameList &l) {
+                (void)ReplaceText(l, { "a", "", true });
+            } },
+        { "half width, extension included",
+            [](RenameList &l) {
+                ConvertWidth(l, { WidthDirection::ToHalfWidth, false });
+            } },
+        { "insert before the extension",
+            [](RenameList &l) { (void)InsertText(l, BeforeExtension("_1")); } },
+    };
+    tools.insert(tools.end(), std::begin(more), std::end(more));
+    for (const Tool &tool : tools) {
+        SCOPED_TRACE(tool.label);
+        std::vector<RowSetup> setups;
+        for (const Row &row : rows)
+            setups.push_back(row.setup);
+        RenameList list = MakeList(setups);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            list.setCell(RenameList::ColCheck, static_cast<int>(i) + 1, rows[i].check);
+        for (int pass = 1; pass <= 2; ++pass) {
+            tool.apply(list);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "pass " << pass << ", row " << i + 1);
+                RenameList alone = MakeList({ rows[i].setup });
+                alone.setCell(RenameList::ColCheck, 1, rows[i].check);
+                for (int p = 1; p <= pass; ++p)
+                    tool.apply(alone);
+                EXPECT_EQ(list.cell(RenameList::ColNewName, static_cast<int>(i) + 1),
+                    alone.cell(RenameList::ColNewName, 1));
+            }
+        }
     }
 }
 

@@ -131,6 +131,59 @@ TEST(SearchFilterTest, RemainingRowsComeBackAsAfterALoad)
     EXPECT_EQ(list.cell(RenameList::ColNewName, 1), "bc.txt");
 }
 
+// Rows move up by one or by several places, over dropped rows whose names
+// are short or long; each takes its own file along, whatever the length of
+// its names, and the list works on as after a load.
+TEST(SearchFilterTest, MovedRowsTakeTheirFilesAlong)
+{
+    const std::string longName = "keep-a-name-longer-than-any-short-buffer.jpeg";
+    const std::string longDisk = longName + "\xFF-on-disk";
+    RenameList list;
+    list.load({ { "drop-1.txt", {} }, { "keep-1.txt", "keep-1\xFF.txt" },
+        { "drop-a-name-longer-than-any-short-buffer.txt", "drop\xFF" }, { "drop-2", {} },
+        { longName, longDisk }, { Cp(u8"keep-表.ソ"), {} }, { "drop-3.txt", {} },
+        { "keep-2", {} } });
+    for (int row = 1; row < list.rowCount(); ++row)
+        list.setCell(RenameList::ColNewName, row, "typed-name-also-long-enough-to-need-a-buffer");
+    list.setCell(RenameList::ColCheck, 5, "0");
+
+    FilterRows(list, Containing("keep"));
+
+    struct Expected {
+        std::string name;
+        std::string disk;
+        std::string base;
+        std::string ext;
+    };
+    const Expected expected[] = {
+        { "keep-1.txt", "keep-1\xFF.txt", "keep-1", ".txt" },
+        { longName, longDisk, longName.substr(0, longName.size() - 5), ".jpeg" },
+        { Cp(u8"keep-表.ソ"), Cp(u8"keep-表.ソ"), Cp(u8"keep-表"), Cp(u8".ソ") },
+        { "keep-2", "keep-2", "keep-2", "" },
+    };
+    ASSERT_EQ(list.rowCount(), 5);
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        const Expected &e = expected[row - 1];
+        EXPECT_EQ(list.cell(RenameList::ColName, row), e.name);
+        EXPECT_EQ(list.diskName(row), e.disk);
+        EXPECT_EQ(list.cell(RenameList::ColBase, row), e.base);
+        EXPECT_EQ(list.cell(RenameList::ColExt, row), e.ext);
+        EXPECT_EQ(list.cell(RenameList::ColCheck, row), "1");
+        EXPECT_EQ(list.cell(RenameList::ColNewName, row), "");
+    }
+    InsertOptions insert;
+    insert.beforeExtension = true;
+    insert.text = "_x";
+    EXPECT_EQ(InsertText(list, insert), EditStatus::Done);
+    EXPECT_EQ(
+        list.cell(RenameList::ColNewName, 2), longName.substr(0, longName.size() - 5) + "_x.jpeg");
+    FilterRows(list, NotContaining("2"));
+    EXPECT_EQ(
+        Names(list), (std::vector<std::string> { "keep-1.txt", longName, Cp(u8"keep-表.ソ") }));
+    EXPECT_EQ(list.diskName(2), longDisk);
+}
+
 TEST(SearchFilterTest, NothingLeftGivesOneBlankCheckedRow)
 {
     RenameList list = MakeList({ "a.txt", "b.txt" });

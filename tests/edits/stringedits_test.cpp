@@ -1,10 +1,12 @@
 #include "stringedits.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cp932.h"
 #include "cp932text.h"
 
 using namespace velmaro;
@@ -170,10 +172,62 @@ TEST(StringEditsTest, StringReplaceGoesLeftToRightWithoutResearching)
             Cp(u8"イ.txt") },
         { "full-width differs from half-width", "\xB1\x83\x41", "\xB1", "x", true, Cp(u8"xア") },
         { "lead byte as last byte", "ab\x83", "\x83", "x", true, "abx" },
+        { "long new text, every occurrence", "a-a-a", "a", std::string(300, 'n'), true,
+            std::string(300, 'n') + "-" + std::string(300, 'n') + "-" + std::string(300, 'n') },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(StringReplace(c.text, c.oldText, c.newText, c.replaceAll), c.expected);
+    }
+}
+
+// StringReplace as the rule reads: AnsiPos in the rest behind each
+// occurrence, as a text of its own.
+std::string ReplaceByAnsiPos(
+    std::string_view text, std::string_view oldText, std::string_view newText, bool replaceAll)
+{
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t pos = AnsiPos(oldText, text);
+        if (pos == 0)
+            break;
+        out.append(text.substr(0, pos - 1)).append(newText);
+        text.remove_prefix(pos - 1 + oldText.size());
+        if (!replaceAll)
+            break;
+    }
+    return out.append(text);
+}
+
+// Texts up to three blocks of 64 bytes long, mostly filler with a letter, a
+// lead byte, 0x5C and a half-width katakana sprinkled in: occurrences,
+// trail-byte candidates, runs of lead bytes and occurrences that run on
+// behind a lead byte fall at every offset, across word and block ends.
+TEST(StringEditsTest, StringReplaceAgreesWithAnsiPosOnLongTexts)
+{
+    struct Replacement {
+        std::string oldText;
+        std::string newText;
+    };
+    const Replacement replacements[] = { { "a", "b" }, { "a", "" }, { "a", "xyz" }, { "\\", "/" },
+        { "\x83", "_" }, { "\x83\\", "--" }, { "a\x83", "" }, { "\xB1\xB1", "\xB1" },
+        { "xa", "ax" }, { "\\x", "\x83\\" } };
+    const std::string alphabet = "a\x83\\\xB1";
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text(random() % 200, 'x');
+        for (char &c : text) {
+            if (random() % 3 == 0)
+                c = alphabet[random() % alphabet.size()];
+        }
+        for (const Replacement &r : replacements) {
+            for (const bool all : { true, false }) {
+                ASSERT_EQ(StringReplace(text, r.oldText, r.newText, all),
+                    ReplaceByAnsiPos(text, r.oldText, r.newText, all))
+                    << testing::PrintToString(r.oldText) << " in " << testing::PrintToString(text)
+                    << (all ? ", all" : ", first");
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "textsearch.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,28 @@ TEST(TextSearchTest, AgreesWithAnsiPosOnEveryShortString)
     }
     for (const std::string &sub : subs) {
         for (const std::string &s : texts)
+            ASSERT_EQ(FindText(sub, s), AnsiPos(sub, s))
+                << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+    }
+}
+
+// Longer texts, searched a word of eight bytes at a time: mostly filler with
+// the alphabet's bytes sprinkled in, so that occurrences, trail-byte
+// candidates and runs of lead bytes fall at every offset of a word, across
+// word ends and within the last bytes that fill no word.
+TEST(TextSearchTest, AgreesWithAnsiPosOnLongerStrings)
+{
+    const std::string alphabet = "a\x83\\\xB1";
+    const std::vector<std::string> subs = { "a", "\x83", "\\", "\xB1", "a\x83", "\x83\\", "\\a",
+        "\xB1\x83", "\x83\x83", "xa", "a\x83\\", "\x83\\x", "xxxxxxxxa" };
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 20000; ++i) {
+        std::string s(8 + random() % 33, 'x');
+        for (char &c : s) {
+            if (random() % 4 == 0)
+                c = alphabet[random() % alphabet.size()];
+        }
+        for (const std::string &sub : subs)
             ASSERT_EQ(FindText(sub, s), AnsiPos(sub, s))
                 << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
     }
