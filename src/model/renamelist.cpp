@@ -74,7 +74,7 @@ void RenameList::setAllChecks(std::string_view mark)
 
 void RenameList::finishKeep(std::size_t kept)
 {
-    // Shrinking never reallocates: the kept rows stay where they were moved.
+    // Shrinking never reallocates: the kept rows stay where they are.
     m_rows.resize(std::max<std::size_t>(kept, 1));
     if (kept == 0) {
         m_rows.front() = Row {};

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace velmaro {
@@ -120,7 +119,7 @@ public:
     /// order, as a load of their files would write them: checked "1", no new
     /// name, the same name, base, extension and name on disk. When no row is
     /// kept the list is one blank row checked "1", as after a load of no
-    /// files. Rows move within the list: no name is copied or measured again.
+    /// files. The kept rows move up within the list, reusing its buffers.
     template <typename Keep> void keepRows(Keep keep);
 
 private:
@@ -153,14 +152,21 @@ template <typename Keep> void RenameList::keepRows(Keep keep)
     const std::size_t count = m_rows.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Row &r = m_rows[i];
+        const Row &r = m_rows[i];
         if (!keep(std::string_view(r.name)))
             continue;
-        r.newName.clear();
-        r.check = '1';
-        // Moving hands each name's buffer over, and its base length along.
-        if (kept != i)
-            m_rows[kept] = std::move(r);
+        Row &to = m_rows[kept];
+        if (kept != i) {
+            // Copied into the buffers of the dropped row whose place it
+            // takes, not moved with its own: every row keeps buffers that lie
+            // in list order, so later passes over the list read memory in
+            // order. The base length goes along; no name is measured again.
+            to.name.assign(r.name);
+            to.disk.assign(r.disk);
+            to.baseLength = r.baseLength;
+        }
+        to.newName.clear();
+        to.check = '1';
         ++kept;
     }
     finishKeep(kept);
