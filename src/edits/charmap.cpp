@@ -114,16 +114,25 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
     while (i < n) {
         // Most names are mostly ASCII, which a case table maps byte for byte
         // and a width table byte for two: eight single-byte characters at a
-        // time while all of them map alike, none starting a pair.
-        while (n - i >= 8) {
+        // time while all of them map alike, none starting a pair. The last
+        // few bytes go as the last eight of the text, over the output of the
+        // word just written, which they partly repeat: the bytes they share
+        // map the same way again.
+        std::size_t last = 0; // bytes that each character of that word took
+        while (n - i >= 8 || (last != 0 && i < n)) {
+            const std::size_t at = std::min(i, n - 8);
             unsigned char in[8];
-            std::memcpy(in, s + i, 8);
+            std::memcpy(in, s + at, 8);
             bool oneByte = true;
             bool twoBytes = true;
             for (const unsigned char c : in) {
                 oneByte = oneByte && m_kind[c] == OneByte;
                 twoBytes = twoBytes && m_kind[c] == TwoBytes;
             }
+            if (!oneByte && !twoBytes)
+                break;
+            last = oneByte ? 1 : 2;
+            p -= last * (i - at);
             // Built in a local array first: a store through char may alias
             // the tables and would hold every later load back.
             unsigned char out[16];
@@ -132,15 +141,13 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
                     out[k] = static_cast<unsigned char>(m_byte[in[k]]);
                 std::memcpy(p, out, 8);
                 p += 8;
-            } else if (twoBytes) {
+            } else {
                 for (std::size_t k = 0; k < 8; ++k)
                     std::memcpy(out + 2 * k, m_single[in[k]].bytes.data(), 2);
                 std::memcpy(p, out, 16);
                 p += 16;
-            } else {
-                break;
             }
-            i += 8;
+            i = at + 8;
         }
         // Runs that a case table maps byte for byte and a width table byte
         // for two.

@@ -1,5 +1,7 @@
 #include "nametools.h"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "bytecopy.h"
@@ -26,19 +28,38 @@ template <typename Edit> void forEachCheckedRow(RenameList &list, Edit edit)
     }
 }
 
-// \p text through \p map, then \p suffix, written into \p out. False, with
-// \p out in no particular state, when the mapped text is longer than \p limit
-// bytes.
-bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix, std::size_t limit,
-    std::string &out)
+// Calls convert(row, workingName, buffer) for each checked data row, in
+// order, and copies the new name it returns, which lies in buffer, into the
+// row's new-name cell; nothing when it returns none. The conversions write
+// into one buffer that only grows: a result whose length is known only once
+// it is written would otherwise need its room filled in first, which costs
+// more than the copy.
+template <typename Convert> void forEachCheckedRowConverted(RenameList &list, Convert convert)
 {
-    out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
-    const std::size_t length = map.write(text, out.data());
+    std::string buffer;
+    const int rows = list.rowCount();
+    for (int row = 1; row < rows; ++row) {
+        if (!list.isChecked(row))
+            continue;
+        if (const std::optional<std::string_view> newName
+            = convert(row, list.workingName(row), buffer))
+            list.setCell(RenameList::ColNewName, row, *newName);
+    }
+}
+
+// \p text through \p map, then \p suffix, written into \p buffer. No result
+// when the mapped text is longer than \p limit bytes.
+std::optional<std::string_view> mapInto(const CharMap &map, std::string_view text,
+    std::string_view suffix, std::size_t limit, std::string &buffer)
+{
+    const std::size_t room = text.size() * CharMap::MaxReplacement + suffix.size();
+    if (buffer.size() < room)
+        buffer.resize(std::max(room, buffer.size() * 2));
+    const std::size_t length = map.write(text, buffer.data());
     if (length > limit)
-        return false;
-    CopyBytes(out.data() + length, suffix);
-    out.resize(length + suffix.size());
-    return true;
+        return std::nullopt;
+    CopyBytes(buffer.data() + length, suffix);
+    return std::string_view(buffer.data(), length + suffix.size());
 }
 
 // A working name split for the tools that leave the extension aside: the
@@ -117,19 +138,19 @@ void ConvertWidth(RenameList &list, const WidthOptions &options)
     const CharMap &map = WidthMap(options.direction);
     // The conversion has room for 255 bytes; a longer result leaves the row
     // alone rather than being cut inside a name.
-    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &out) {
+    forEachCheckedRowConverted(list, [&](int row, std::string_view name, std::string &buffer) {
         if (!options.keepExtension)
-            return mapInto(map, name, {}, MaxConvertedLength, out);
+            return mapInto(map, name, {}, MaxConvertedLength, buffer);
         const SplitName split = splitName(list, row, name);
-        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, out);
+        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, buffer);
     });
 }
 
 void ConvertCase(RenameList &list, CaseDirection direction)
 {
     const CharMap &map = CaseMap(direction);
-    forEachCheckedRow(list, [&](int, std::string_view name, std::string &out) {
-        return mapInto(map, name, {}, std::string_view::npos, out);
+    forEachCheckedRowConverted(list, [&](int, std::string_view name, std::string &buffer) {
+        return mapInto(map, name, {}, std::string_view::npos, buffer);
     });
 }
 
