@@ -9,8 +9,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No display name: X11 would append it to every title, the boxes' too.
     QApplication::setApplicationName(QStringLiteral("Velmaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELMARO_VERSION));
 
     // One optional folder to open, as a file manager's "Open with" passes it.
@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
 
     velmaro::MessageBoxes dialogs;
     velmaro::TForm1 window(dialogs, folder);
+    dialogs.setOwner(&window);
     window.show();
     return QApplication::exec();
 }

@@ -6,10 +6,35 @@
 #include <QScreen>
 
 namespace velmaro {
+namespace {
+
+// A box centred on the screen of its window rather than on the window: Qt
+// centres a box with a parent on the parent when it shows it.
+class CentredBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box takes its final size while it is shown.
+        QMessageBox::showEvent(event);
+        const QWidget *owner = parentWidget();
+        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+} // namespace
 
 bool MessageBoxes::show(MessageKind kind, const std::string &utf8Text)
 {
-    QMessageBox box;
+    CentredBox box(m_owner);
+    box.setWindowModality(Qt::ApplicationModal);
     box.setText(QString::fromStdString(utf8Text));
     switch (kind) {
     case MessageKind::Warning:
@@ -46,11 +71,6 @@ bool MessageBoxes::show(MessageKind kind, const std::string &utf8Text)
         box.setDefaultButton(QMessageBox::Ok);
     }
 
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        box.move(area.center() - box.rect().center());
-    }
     box.exec();
     return yes == nullptr || box.clickedButton() == yes;
 }
