@@ -312,16 +312,25 @@ void TForm1::setTabOrders()
 void TForm1::wireEvents()
 {
     connect(ShellTreeView1, &ShellTreeView::delayedChange, this, &TForm1::ShellTreeView1Change);
-    connect(btnPrev1, &QPushButton::clicked, this, &TForm1::btnPrev1Click);
-    connect(btnPrev2, &QPushButton::clicked, this, &TForm1::btnPrev2Click);
-    connect(btnPrev3, &QPushButton::clicked, this, &TForm1::btnPrev3Click);
-    connect(btnPrev4, &QPushButton::clicked, this, &TForm1::btnPrev4Click);
-    connect(btnPrev5, &QPushButton::clicked, this, &TForm1::btnPrev5Click);
-    connect(btnPrev6, &QPushButton::clicked, this, &TForm1::btnPrev6Click);
-    connect(btnPrev7, &QPushButton::clicked, this, &TForm1::btnPrev7Click);
-    connect(btnExec, &QPushButton::clicked, this, &TForm1::btnExecClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TForm1::btnCancelClick);
-    connect(btnBkup, &QPushButton::clicked, this, &TForm1::btnBkupClick);
+    // A box blocks the mouse and the keys but not accessibility actions nor
+    // programmatic clicks: while an execution or an undo runs, the commands
+    // that change the list or the journal do nothing.
+    const auto unlessBusy = [this](void (TForm1::*handler)()) {
+        return [this, handler] {
+            if (!m_busy)
+                (this->*handler)();
+        };
+    };
+    connect(btnPrev1, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev1Click));
+    connect(btnPrev2, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev2Click));
+    connect(btnPrev3, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev3Click));
+    connect(btnPrev4, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev4Click));
+    connect(btnPrev5, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev5Click));
+    connect(btnPrev6, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev6Click));
+    connect(btnPrev7, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev7Click));
+    connect(btnExec, &QPushButton::clicked, this, unlessBusy(&TForm1::btnExecClick));
+    connect(btnCancel, &QPushButton::clicked, this, unlessBusy(&TForm1::btnCancelClick));
+    connect(btnBkup, &QPushButton::clicked, this, unlessBusy(&TForm1::btnBkupClick));
     // Fires on every change of state, by the user or by a handler, and not
     // when the state is set to what it already is.
     connect(cbAll, &QCheckBox::toggled, this, &TForm1::cbAllClick);
@@ -330,8 +339,8 @@ void TForm1::wireEvents()
     connect(version, &QAction::triggered, this, &TForm1::versionClick);
     connect(LookHelp, &QAction::triggered, this, &TForm1::LookHelpClick);
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(N1, &QAction::triggered, this, unlessBusy(&TForm1::N1Click));
+    connect(N2, &QAction::triggered, this, unlessBusy(&TForm1::N2Click));
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -350,8 +359,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::FormKeyDown(int key)
 {
+    // The help command may open a box, and a box must not open while the key
+    // is still on its way: its own event loop would let the focus move and
+    // the focused editor close under the key. It runs once the key is done.
     if (key == Qt::Key_F1)
-        LookHelpClick();
+        QMetaObject::invokeMethod(this, &TForm1::LookHelpClick, Qt::QueuedConnection);
 }
 
 void TForm1::FormCreate()
@@ -542,28 +554,25 @@ void TForm1::btnPrev7Click()
     // The filter leaves every row checked; cbAll records that decision.
     cbAll->setChecked(true);
 }
-// Marks the window busy while files are renamed: delayed folder changes wait,
-// and a progress dialog shows when the work takes longer than a second.
-class TForm1::RenameRun {
+// Marks the window busy while files are renamed: delayed folder changes wait
+// and the commands that change the list or the journal do nothing. Renames
+// that take longer than about a second show a progress dialog. The run's
+// boxes go through the run, which closes the dialog before each of them, so
+// that no box is ever covered by it or followed by an empty one at 100 %.
+class TForm1::RenameRun final : public Dialogs {
 public:
     explicit RenameRun(TForm1 &form)
         : m_form(form)
-        , m_dialog(QStringLiteral("ファイル名を変更しています..."), QString(), 0, 0, &form)
     {
         m_form.flushPendingChange();
         m_form.MoStg->closeOpenEditor();
         m_form.m_busy = true;
-        m_dialog.setObjectName(QStringLiteral("RenameProgress"));
-        m_dialog.setWindowTitle(QStringLiteral("Velmaro"));
-        m_dialog.setCancelButton(nullptr);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(1000);
-        m_dialog.setAutoReset(false);
-        m_dialog.reset();
+        m_form.cbAll->setEnabled(false);
     }
-    ~RenameRun()
+    ~RenameRun() override
     {
         m_dialog.reset();
+        m_form.cbAll->setEnabled(true);
         m_form.m_busy = false;
         if (m_form.m_changeDeferred) {
             m_form.m_changeDeferred = false;
@@ -573,25 +582,51 @@ public:
     RenameRun(const RenameRun &) = delete;
     RenameRun &operator=(const RenameRun &) = delete;
 
+    bool show(MessageKind kind, const std::string &utf8Text) override
+    {
+        m_dialog.reset();
+        return m_form.m_dialogs.show(kind, utf8Text);
+    }
+
     [[nodiscard]] Progress progress()
     {
         return [this](std::size_t done, std::size_t total) {
-            if (m_dialog.maximum() != static_cast<int>(total))
-                m_dialog.setMaximum(static_cast<int>(total));
-            m_dialog.setValue(static_cast<int>(done));
+            if (done >= total) {
+                m_dialog.reset();
+                return;
+            }
+            if (!m_dialog)
+                m_dialog = newDialog();
+            if (m_dialog->maximum() != static_cast<int>(total))
+                m_dialog->setMaximum(static_cast<int>(total));
+            m_dialog->setValue(static_cast<int>(done));
         };
     }
 
 private:
+    std::unique_ptr<QProgressDialog> newDialog()
+    {
+        auto dialog = std::make_unique<QProgressDialog>(
+            QStringLiteral("ファイル名を変更しています..."), QString(), 0, 0, &m_form);
+        dialog->setObjectName(QStringLiteral("RenameProgress"));
+        dialog->setWindowTitle(QStringLiteral("Velmaro"));
+        dialog->setCancelButton(nullptr);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(1000);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        return dialog;
+    }
+
     TForm1 &m_form;
-    QProgressDialog m_dialog;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 void TForm1::btnExecClick()
 {
     RenameRun run(*this);
-    const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), *m_disk,
-                                       m_dialogs, *m_journal, run.progress());
+    const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), *m_disk, run,
+                                       *m_journal, run.progress());
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)
@@ -601,7 +636,7 @@ void TForm1::btnExecClick()
 void TForm1::btnBkupClick()
 {
     RenameRun run(*this);
-    const RunOutcome outcome = Undo(m_list, *m_disk, m_dialogs, *m_journal, run.progress(),
+    const RunOutcome outcome = Undo(m_list, *m_disk, run, *m_journal, run.progress(),
                                     [this](const std::function<void()> &change) { listReset(change); });
     if (outcome == RunOutcome::Completed)
         LoadFileList();
@@ -613,7 +648,10 @@ void TForm1::versionClick()
 
 void TForm1::LookHelpClick()
 {
-    velmaro::LookHelp(m_dialogs, m_openUrl);
+    if (m_helpFolder)
+        velmaro::LookHelp(m_dialogs, m_openUrl, *m_helpFolder);
+    else
+        velmaro::LookHelp(m_dialogs, m_openUrl);
 }
 
 } // namespace velmaro

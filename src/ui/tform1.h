@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QMainWindow>
 
@@ -40,6 +42,9 @@ public:
 
     /// How help is opened; the desktop's associated program by default.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+    /// Where help is looked for (with a trailing "/"); the program's folder
+    /// by default.
+    void setHelpFolder(std::string folder) { m_helpFolder = std::move(folder); }
 
     [[nodiscard]] const RenameList &renameList() const { return m_list; }
 
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;
+    std::optional<std::string> m_helpFolder;
     bool m_busy = false;            // an execution or undo is running
     bool m_changeDeferred = false;  // a folder change arrived while busy
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 namespace velmaro {
 
 /// Dialogs for tests: records every box and answers confirmations from a
-/// script (Yes when the script is empty).
+/// script (Yes when the script is empty). `onShow` runs while the box is up,
+/// as anything that a modal box does not block would.
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -20,6 +22,10 @@ public:
     bool show(MessageKind kind, const std::string &utf8Text) override
     {
         shown.push_back({kind, utf8Text});
+        if (onShow) {
+            const Shown box = shown.back(); // the hook may show more boxes
+            onShow(box);
+        }
         if (kind != MessageKind::Confirmation)
             return true;
         if (answers.empty())
@@ -31,6 +37,7 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
+    std::function<void(const Shown &)> onShow;
 };
 
 } // namespace velmaro

@@ -1,9 +1,14 @@
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -29,6 +34,8 @@ private Q_SLOTS:
     void pendingFolderChangeLoadsBeforeExecute();
     void f1OpensHelpWhateverHasTheFocus_data();
     void f1OpensHelpWhateverHasTheFocus();
+    void commandsDoNothingWhileARunShowsABox_data();
+    void commandsDoNothingWhileARunShowsABox();
 
 private:
     void touch(const QString &name)
@@ -59,6 +66,20 @@ private:
     void press(const char *button)
     {
         m_form->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    }
+    // Triggers a control as automation would: "click" and "trigger" call it
+    // directly, "accessible" through its accessibility action.
+    void intrude(const QString &control, const QString &how);
+    // Every cell of the list, row by row.
+    QStringList listCells() const
+    {
+        QStringList cells;
+        const RenameList &list = m_form->renameList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            for (int col = 0; col <= RenameList::ColExt; ++col)
+                cells << FromCp932(list.cell(col, row));
+        }
+        return cells;
     }
     QStringList texts() const
     {
@@ -169,10 +190,128 @@ void TestCommands::f1OpensHelpWhateverHasTheFocus()
 
     // Once per press: opened when the help file was built beside the tests,
     // otherwise the warning that it is missing.
-    const int warned = static_cast<int>(m_dialogs.shown.size());
-    QCOMPARE(m_helpOpened + warned, 1);
-    if (warned)
+    const auto warned = [this] { return static_cast<int>(m_dialogs.shown.size()); };
+    QTRY_COMPARE(m_helpOpened + warned(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_helpOpened + warned(), 1);
+    if (warned())
         QCOMPARE(texts(), QStringList{QStringLiteral("Velmaro.chmが見つかりません")});
+}
+
+void TestCommands::intrude(const QString &control, const QString &how)
+{
+    if (how == QStringLiteral("trigger")) {
+        auto *action = m_form->findChild<QAction *>(control);
+        QVERIFY(action);
+        action->trigger();
+        return;
+    }
+    auto *button = m_form->findChild<QAbstractButton *>(control);
+    QVERIFY(button);
+    if (how == QStringLiteral("click")) {
+        button->click();
+        return;
+    }
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    // The press lands a moment later, from the event loop that a real box runs.
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(clicked.wait(1000));
+}
+
+void TestCommands::commandsDoNothingWhileARunShowsABox_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("undo from an error box of 実行")
+        << "btnExec" << "2行目の変換に失敗しました" << "btnBkup" << "click";
+    QTest::newRow("undo by accessibility from an error box of 実行")
+        << "btnExec" << "3行目の変換に失敗しました" << "btnBkup" << "accessible";
+    QTest::newRow("実行 again from its own error box")
+        << "btnExec" << "2行目の変換に失敗しました" << "btnExec" << "click";
+    QTest::newRow("uncheck all from an error box of 実行")
+        << "btnExec" << "2行目の変換に失敗しました" << "N2" << "trigger";
+    QTest::newRow("check box from the confirmation of 実行")
+        << "btnExec" << "実行しますか？" << "cbAll" << "click";
+    QTest::newRow("cancel from the confirmation of 実行")
+        << "btnExec" << "実行しますか？" << "btnCancel" << "click";
+    QTest::newRow("tool from 完了しました") << "btnExec" << "完了しました" << "btnPrev1" << "click";
+    QTest::newRow("実行 from the confirmation of 元に戻す")
+        << "btnBkup" << "実行前に戻しますか？" << "btnExec" << "click";
+    QTest::newRow("undo again from an error box of 元に戻す")
+        << "btnBkup" << "d.txtの戻しに失敗しました" << "btnBkup" << "accessible";
+    QTest::newRow("search filter from an error box of 元に戻す")
+        << "btnBkup" << "d.txtの戻しに失敗しました" << "btnPrev7" << "click";
+    QTest::newRow("cancel from 元に戻しました") << "btnBkup" << "元に戻しました" << "btnCancel" << "click";
+}
+
+void TestCommands::commandsDoNothingWhileARunShowsABox()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, box);
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    const QStringList original = {QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                                  QStringLiteral("c.txt"), QStringLiteral("keep.txt")};
+    for (const QString &name : original)
+        touch(name);
+    open();
+    m_form->findChild<QLineEdit *>(QStringLiteral("edt1Insert"))->setText(QStringLiteral("x"));
+    m_form->findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("keep"));
+    // a and b swap their names, so both fail; c is renamed.
+    setNewName(1, QStringLiteral("b.txt"));
+    setNewName(2, QStringLiteral("a.txt"));
+    setNewName(3, QStringLiteral("d.txt"));
+    if (run == QStringLiteral("btnBkup")) {
+        press("btnExec");
+        touch(QStringLiteral("c.txt")); // d cannot take its name back
+    }
+
+    bool intruded = false;
+    m_dialogs.onShow = [&](const ScriptedDialogs::Shown &shown) {
+        if (intruded || QString::fromStdString(shown.text) != box)
+            return;
+        intruded = true;
+        const QStringList cells = listCells();
+        const std::size_t boxes = m_dialogs.shown.size();
+        intrude(control, how);
+        QCOMPARE(listCells(), cells);
+        QCOMPARE(m_dialogs.shown.size(), boxes);
+    };
+    m_dialogs.shown.clear();
+    press(qPrintable(run));
+    m_dialogs.onShow = nullptr;
+    QVERIFY(intruded);
+
+    // The run went on as if nothing had happened, and the journal holds it.
+    if (run == QStringLiteral("btnExec")) {
+        QCOMPARE(texts(), (QStringList{QStringLiteral("実行しますか？"),
+                                       QStringLiteral("2行目の変換に失敗しました"),
+                                       QStringLiteral("3行目の変換に失敗しました"),
+                                       QStringLiteral("完了しました")}));
+        QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                                             QStringLiteral("d.txt"), QStringLiteral("keep.txt")}));
+        QCOMPARE(m_form->renameList().rowCount(), 5);
+        m_dialogs.shown.clear();
+        press("btnBkup");
+        QCOMPARE(texts().last(), QStringLiteral("元に戻しました"));
+        QCOMPARE(filesOnDisk(), original);
+    } else {
+        QCOMPARE(texts(), (QStringList{QStringLiteral("実行前に戻しますか？"),
+                                       QStringLiteral("d.txtの戻しに失敗しました"),
+                                       QStringLiteral("元に戻しました")}));
+        QCOMPARE(m_form->renameList().rowCount(), 6);
+        QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                                             QStringLiteral("c.txt"), QStringLiteral("d.txt"),
+                                             QStringLiteral("keep.txt")}));
+        // The journal is used up: a second undo shows nothing.
+        m_dialogs.shown.clear();
+        press("btnBkup");
+        QVERIFY(m_dialogs.shown.empty());
+    }
 }
 
 QTEST_MAIN(TestCommands)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmaro::test {
+
+/// Types \p text into \p widget character by character, as an input method
+/// commits it: any character, not only those with a key of their own.
+void TypeText(QWidget *widget, const QString &text);
+
+} // namespace velmaro::test
