@@ -1,13 +1,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "boxanswerer.h"
@@ -16,11 +13,13 @@
 #include "renamelist.h"
 #include "screentext.h"
 #include "shelltreeview.h"
+#include "tempfolder.h"
 #include "tform1.h"
-#include "typing.h"
+#include "widgettesting.h"
 
 using namespace velmaro;
 using velmaro::test::BoxAnswerer;
+using velmaro::test::QtPath;
 
 // The window with its real message boxes, answered as a user answers them.
 class TestBoxes : public QObject {
@@ -36,19 +35,21 @@ private Q_SLOTS:
     void runsShowTheirBoxesAboveTheWindowWithoutProgress();
 
 private:
-    void touch(const QString &name)
+    QStringList filesOnDisk() const
     {
-        QFile file(m_dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        QStringList names;
+        for (const auto &[name, content] : m_dir->files())
+            names << QtPath(name);
+        return names;
     }
     void open()
     {
-        m_form = std::make_unique<TForm1>(m_boxes, m_dir->path());
+        m_form = std::make_unique<TForm1>(m_boxes, QtPath(m_dir->path()));
         QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
                            &ShellTreeView::delayedChange);
         m_boxes.setOwner(m_form.get());
         // Help is looked for where there is none, so that F1 warns.
-        m_form->setHelpFolder(QFile::encodeName(m_dir->path() + u'/').toStdString());
+        m_form->setHelpFolder(m_dir->path() + '/');
         m_form->show();
         QApplication::setActiveWindow(m_form.get());
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -67,15 +68,14 @@ private:
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::TempFolder> m_dir;
     MessageBoxes m_boxes;
     std::unique_ptr<TForm1> m_form;
 };
 
 void TestBoxes::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_dir = std::make_unique<test::TempFolder>();
 }
 
 void TestBoxes::cleanup()
@@ -152,7 +152,7 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
     QFETCH(QString, focus);
     QFETCH(int, modifiers);
     QFETCH(QString, typed);
-    touch(QStringLiteral("a.txt"));
+    m_dir->create("a.txt");
     open();
     QWidget *target = nullptr;
     if (focus == QStringLiteral("MoStgEditor")) {
@@ -182,7 +182,7 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
 void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
 {
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
-        touch(QString::fromLatin1(name));
+        m_dir->create(name);
     open();
     auto *model = grid()->model();
     // a and b swap their names, so both fail with an error box; c is renamed.
@@ -210,7 +210,7 @@ void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
                                     QStringLiteral("エラー 2行目の変換に失敗しました"),
                                     QStringLiteral("エラー 3行目の変換に失敗しました"),
                                     QStringLiteral("情報 完了しました")}));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name),
+    QCOMPARE(filesOnDisk(),
              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("d.txt")}));
 
     answerer.boxes.clear();
@@ -218,7 +218,7 @@ void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
     QCOMPARE(titles(), (QStringList{QStringLiteral("確認 実行前に戻しますか？"),
                                     QStringLiteral("情報 元に戻しました")}));
     QCOMPARE(progressAround, QStringList());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name),
+    QCOMPARE(filesOnDisk(),
              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
 }
 

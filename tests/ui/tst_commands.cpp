@@ -4,24 +4,25 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include "renamegrid.h"
 #include "renamelist.h"
 #include "scripteddialogs.h"
+#include "tempfolder.h"
 #include "screentext.h"
 #include "shelltreeview.h"
 #include "tform1.h"
 #include "tsanumedit.h"
+#include "widgettesting.h"
 
 using namespace velmaro;
+using velmaro::test::QtPath;
 
 // "実行", "元に戻す" and F1 on the real window, with real files.
 class TestCommands : public QObject {
@@ -38,25 +39,28 @@ private Q_SLOTS:
     void commandsDoNothingWhileARunShowsABox();
 
 private:
-    void touch(const QString &name)
-    {
-        QFile file(m_dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
     QStringList filesOnDisk() const
     {
-        return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+        QStringList names;
+        for (const auto &[name, content] : m_dir->files()) {
+            if (content != "<dir>")
+                names << QtPath(name);
+        }
+        return names;
     }
     void open()
     {
-        m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
+        m_form = std::make_unique<TForm1>(m_dialogs, QtPath(m_dir->path()));
+        QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
+                           &ShellTreeView::delayedChange);
         m_form->setUrlOpener([this](const QUrl &) {
             ++m_helpOpened;
             return true;
         });
         m_form->show();
         QApplication::setActiveWindow(m_form.get());
-        QTest::qWait(ShellTreeView::ChangeDelayMs + 50);
+        // The tree's first selection loads the list once more.
+        QTRY_COMPARE(settled.count(), 1);
     }
     RenameGrid *grid() { return m_form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
     void setNewName(int row, const QString &name)
@@ -89,16 +93,16 @@ private:
         return result;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<test::TempFolder> m_dir;
+    test::ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
     int m_helpOpened = 0;
 };
 
 void TestCommands::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = ScriptedDialogs{};
+    m_dir = std::make_unique<test::TempFolder>();
+    m_dialogs = test::ScriptedDialogs{};
     m_helpOpened = 0;
 }
 
@@ -110,9 +114,9 @@ void TestCommands::cleanup()
 
 void TestCommands::executeRenamesAndUndoRestores()
 {
-    touch(QStringLiteral("a.txt"));
-    touch(QStringLiteral("b.txt"));
-    touch(QStringLiteral("keep.txt"));
+    m_dir->create("a.txt");
+    m_dir->create("b.txt");
+    m_dir->create("keep.txt");
     open();
     setNewName(1, QStringLiteral("c.txt"));  // a -> c
     setNewName(2, QStringLiteral("a.txt"));  // then b -> a: a chain
@@ -139,9 +143,8 @@ void TestCommands::executeRenamesAndUndoRestores()
 
 void TestCommands::pendingFolderChangeLoadsBeforeExecute()
 {
-    touch(QStringLiteral("a.txt"));
-    const QString other = m_dir->filePath(QStringLiteral("other"));
-    QVERIFY(QDir().mkdir(other));
+    m_dir->create("a.txt");
+    const QString other = QtPath(m_dir->createFolder("other"));
     QFile otherFile(other + QStringLiteral("/a.txt"));
     QVERIFY(otherFile.open(QIODevice::WriteOnly));
     otherFile.close();
@@ -154,7 +157,7 @@ void TestCommands::pendingFolderChangeLoadsBeforeExecute()
     press("btnExec");
     QCOMPARE(texts(), QStringList{QStringLiteral("変更する内容がありません")});
     QVERIFY(QFile::exists(other + QStringLiteral("/a.txt")));
-    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("a.txt"))));
+    QVERIFY(QFile::exists(QtPath(m_dir->pathOf("a.txt"))));
     QCOMPARE(FromCp932(m_form->renameList().cell(RenameList::ColNewName, 1)), QString());
 }
 
@@ -173,7 +176,7 @@ void TestCommands::f1OpensHelpWhateverHasTheFocus()
 {
     QFETCH(QString, focus);
     QFETCH(int, modifiers);
-    touch(QStringLiteral("a.txt"));
+    m_dir->create("a.txt");
     open();
     QWidget *target = nullptr;
     if (focus == QStringLiteral("MoStgEditor")) {
@@ -257,7 +260,7 @@ void TestCommands::commandsDoNothingWhileARunShowsABox()
     const QStringList original = {QStringLiteral("a.txt"), QStringLiteral("b.txt"),
                                   QStringLiteral("c.txt"), QStringLiteral("keep.txt")};
     for (const QString &name : original)
-        touch(name);
+        m_dir->create(name.toStdString());
     open();
     m_form->findChild<QLineEdit *>(QStringLiteral("edt1Insert"))->setText(QStringLiteral("x"));
     m_form->findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("keep"));
@@ -267,11 +270,11 @@ void TestCommands::commandsDoNothingWhileARunShowsABox()
     setNewName(3, QStringLiteral("d.txt"));
     if (run == QStringLiteral("btnBkup")) {
         press("btnExec");
-        touch(QStringLiteral("c.txt")); // d cannot take its name back
+        m_dir->create("c.txt"); // d cannot take its name back
     }
 
     bool intruded = false;
-    m_dialogs.onShow = [&](const ScriptedDialogs::Shown &shown) {
+    m_dialogs.onShow = [&](const test::ShownBox &shown) {
         if (intruded || QString::fromStdString(shown.text) != box)
             return;
         intruded = true;

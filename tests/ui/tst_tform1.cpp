@@ -1,20 +1,12 @@
-#include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -22,38 +14,15 @@
 #include "renamelist.h"
 #include "scripteddialogs.h"
 #include "shelltreeview.h"
+#include "tempfolder.h"
 #include "tform1.h"
 #include "tsanumedit.h"
+#include "widgettesting.h"
 
 using namespace velmaro;
+using velmaro::test::TypeText;
 
 namespace {
-
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// Creates a file whose name is the raw bytes \p name.
-void touchBytes(const QString &dir, const QByteArray &name)
-{
-    const QByteArray path = QFile::encodeName(dir) + '/' + name;
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    ::close(fd);
-}
-
-// Types \p text character by character, as an input method commits it.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 QString cellText(const TForm1 &form, int col, int row)
 {
@@ -89,17 +58,27 @@ private Q_SLOTS:
     void growingTheWindowGrowsOnlyTheGridAndTree();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<test::TempFolder> m_dir;
+    std::unique_ptr<test::ScriptedDialogs> m_dialogs;
     std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<QSignalSpy> m_treeChanges;
+    qsizetype m_treeChangesSeen = 0;
 
+    QString dir() const { return test::QtPath(m_dir->path()); }
     TForm1 &openForm(const QString &folder)
     {
         m_form = std::make_unique<TForm1>(*m_dialogs, folder);
+        m_treeChanges = std::make_unique<QSignalSpy>(tree(), &ShellTreeView::delayedChange);
+        m_treeChangesSeen = 0;
         m_form->show();
         return *m_form;
     }
-    void waitForTreeChange() { QTest::qWait(ShellTreeView::ChangeDelayMs + 50); }
+    // Waits for the tree's next delayed change.
+    void waitForTreeChange()
+    {
+        QTRY_VERIFY(m_treeChanges->count() > m_treeChangesSeen);
+        m_treeChangesSeen = m_treeChanges->count();
+    }
     RenameGrid *grid() { return m_form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
     QCheckBox *cbAll() { return m_form->findChild<QCheckBox *>(QStringLiteral("cbAll")); }
     ShellTreeView *tree()
@@ -114,26 +93,24 @@ private:
 
 void TestTForm1::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dir = std::make_unique<test::TempFolder>();
+    m_dialogs = std::make_unique<test::ScriptedDialogs>();
 }
 
 void TestTForm1::cleanup()
 {
+    m_treeChanges.reset();
     m_form.reset();
     m_dialogs.reset();
-    // Qt cannot name files whose names are not UTF-8; remove them by bytes.
-    std::filesystem::remove_all(QFile::encodeName(m_dir->path()).toStdString());
     m_dir.reset();
 }
 
 void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
 {
-    touch(m_dir->filePath(QStringLiteral("b.txt")));
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("c")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("b.txt");
+    m_dir->create("a.txt");
+    m_dir->createFolder("c");
+    TForm1 &form = openForm(dir());
     QAbstractItemModelTester tester(grid()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -145,7 +122,7 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
     QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, RenameList::ColCheck));
 
     // The tree's first selection reaches the list once more after its delay.
-    touch(m_dir->filePath(QStringLiteral("d.txt")));
+    m_dir->create("d.txt");
     waitForTreeChange();
     QCOMPARE(form.renameList().rowCount(), 4);
     QVERIFY(grid()->isColumnHidden(RenameList::ColBase));
@@ -153,11 +130,11 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
 
 void TestTForm1::listsAwkwardNamesWithoutCrashing()
 {
-    touchBytes(m_dir->path(), QByteArray("\x83\x5C\x83\x74\x83\x67.txt"));   // Shift-JIS ソフト.txt
-    touchBytes(m_dir->path(), QByteArray("\xF0\x9F\x98\x80.txt"));           // an emoji
-    touchBytes(m_dir->path(), QByteArray("back\\slash:colon.txt"));
-    touchBytes(m_dir->path(), QByteArray("\xFF\xFE.bin"));                   // neither encoding
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("\x83\x5C\x83\x74\x83\x67.txt");          // Shift-JIS ソフト.txt
+    m_dir->create("\xF0\x9F\x98\x80.txt");                  // an emoji
+    m_dir->create("back\\slash:colon.txt");
+    m_dir->create("\xFF\xFE.bin");                          // neither encoding
+    TForm1 &form = openForm(dir());
     QCOMPARE(form.renameList().rowCount(), 5);
     QStringList shown;
     for (int row = 0; row < 4; ++row)
@@ -170,10 +147,9 @@ void TestTForm1::listsAwkwardNamesWithoutCrashing()
 
 void TestTForm1::emptyFolderResetsAndCancelRechecks()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    const QString empty = m_dir->filePath(QStringLiteral("empty"));
-    QVERIFY(QDir().mkdir(empty));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    const QString empty = test::QtPath(m_dir->createFolder("empty"));
+    TForm1 &form = openForm(dir());
     waitForTreeChange();
 
     tree()->selectFolder(empty);
@@ -186,7 +162,7 @@ void TestTForm1::emptyFolderResetsAndCancelRechecks()
     QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("1"));
     QVERIFY(!cbAll()->isChecked());
 
-    tree()->selectFolder(m_dir->path());
+    tree()->selectFolder(dir());
     waitForTreeChange();
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
     QVERIFY(cbAll()->isChecked());
@@ -196,12 +172,12 @@ void TestTForm1::burstOfTreeChangesLoadsOnce()
 {
     QStringList folders;
     for (int i = 0; i < 5; ++i) {
-        const QString folder = m_dir->filePath(QStringLiteral("f%1").arg(i));
-        QVERIFY(QDir().mkdir(folder));
-        touch(folder + QStringLiteral("/file%1.txt").arg(i));
-        folders << folder;
+        const std::string name = "f" + std::to_string(i);
+        m_dir->createFolder(name);
+        m_dir->create(name + "/file" + std::to_string(i) + ".txt");
+        folders << test::QtPath(m_dir->pathOf(name));
     }
-    TForm1 &form = openForm(m_dir->path());
+    TForm1 &form = openForm(dir());
     waitForTreeChange();
     QSignalSpy resets(grid()->model(), &QAbstractItemModel::modelReset);
     for (const QString &folder : folders) {
@@ -216,9 +192,9 @@ void TestTForm1::burstOfTreeChangesLoadsOnce()
 
 void TestTForm1::checkAllFollowsItsRules()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    touch(m_dir->filePath(QStringLiteral("b.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    m_dir->create("b.txt");
+    TForm1 &form = openForm(dir());
     waitForTreeChange();
 
     // Unchecking every row by hand leaves cbAll checked.
@@ -237,9 +213,9 @@ void TestTForm1::checkAllFollowsItsRules()
 
 void TestTForm1::popupCommandsSetEveryRowAndCbAll()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    touch(m_dir->filePath(QStringLiteral("b.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    m_dir->create("b.txt");
+    TForm1 &form = openForm(dir());
     auto *n1 = m_form->findChild<QAction *>(QStringLiteral("N1"));
     auto *n2 = m_form->findChild<QAction *>(QStringLiteral("N2"));
 
@@ -258,9 +234,9 @@ void TestTForm1::popupCommandsSetEveryRowAndCbAll()
 
 void TestTForm1::clickOnCheckCellTogglesWithoutMovingCurrent()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    touch(m_dir->filePath(QStringLiteral("b.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    m_dir->create("b.txt");
+    TForm1 &form = openForm(dir());
     const QModelIndex current = grid()->model()->index(0, RenameList::ColName);
     grid()->setCurrentIndex(current);
 
@@ -274,8 +250,8 @@ void TestTForm1::clickOnCheckCellTogglesWithoutMovingCurrent()
 
 void TestTForm1::typingOnCheckCellStoresTheBoxState()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    TForm1 &form = openForm(dir());
     grid()->setFocus();
     grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColCheck));
 
@@ -303,26 +279,26 @@ void TestTForm1::newNameEditorStoresEveryKeyAndStopsAt255Bytes()
 {
     QFETCH(QString, typed);
     QFETCH(int, storedBytes);
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    TForm1 &form = openForm(dir());
     QApplication::setActiveWindow(m_form.get());
     grid()->setFocus();
     grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColNewName));
 
-    typeText(grid(), typed.left(1));
+    TypeText(grid(), typed.left(1));
     auto *editor = grid()->viewport()->findChild<QLineEdit *>(QStringLiteral("MoStgEditor"));
     QVERIFY(editor);
     // Stored at once, before the editor closes.
     QCOMPARE(form.renameList().cell(RenameList::ColNewName, 1).size(),
              static_cast<std::size_t>(typed.left(1).at(0).unicode() < 0x80 ? 1 : 2));
-    typeText(editor, typed.mid(1));
+    TypeText(editor, typed.mid(1));
     QCOMPARE(static_cast<int>(form.renameList().cell(RenameList::ColNewName, 1).size()), storedBytes);
 }
 
 void TestTForm1::readOnlyColumnsIgnoreTyping()
 {
-    touch(m_dir->filePath(QStringLiteral("a.txt")));
-    TForm1 &form = openForm(m_dir->path());
+    m_dir->create("a.txt");
+    TForm1 &form = openForm(dir());
     grid()->setFocus();
     for (int col : {int(RenameList::ColName), int(RenameList::ColExt)}) {
         grid()->setCurrentIndex(grid()->model()->index(0, col));
@@ -335,8 +311,8 @@ void TestTForm1::readOnlyColumnsIgnoreTyping()
 void TestTForm1::copyTakesTheCurrentCellNotTheClickedOne()
 {
     for (int i = 1; i <= 8; ++i)
-        touch(m_dir->filePath(QStringLiteral("f%1.txt").arg(i)));
-    openForm(m_dir->path());
+        m_dir->create("f" + std::to_string(i) + ".txt");
+    openForm(dir());
     auto *n3 = m_form->findChild<QAction *>(QStringLiteral("N3"));
 
     // Right after start the current cell is the check mark of row 1.
@@ -370,7 +346,7 @@ void TestTForm1::numericField()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    openForm(m_dir->path());
+    openForm(dir());
     auto *field = m_form->findChild<TSaNumEdit *>(QStringLiteral("edt1from"));
     QCOMPARE(field->text(), QStringLiteral("1"));
     field->setFocus();
@@ -378,13 +354,13 @@ void TestTForm1::numericField()
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(field->value(), 0);
     QCOMPARE(field->placeholderText(), QStringLiteral("0"));
-    typeText(field, typed);
+    TypeText(field, typed);
     QCOMPARE(field->text(), expected);
 }
 
 void TestTForm1::hintsOnlyOnTheSixButtons()
 {
-    openForm(m_dir->path());
+    openForm(dir());
     QStringList withHint;
     for (QWidget *w : m_form->findChildren<QWidget *>()) {
         if (!w->toolTip().isEmpty())
@@ -400,7 +376,7 @@ void TestTForm1::hintsOnlyOnTheSixButtons()
 
 void TestTForm1::tabOrderSkipsCheckAll()
 {
-    openForm(m_dir->path());
+    openForm(dir());
     QApplication::setActiveWindow(m_form.get());
     auto *exec = m_form->findChild<QPushButton *>(QStringLiteral("btnExec"));
     exec->setFocus();
@@ -416,7 +392,7 @@ void TestTForm1::tabOrderSkipsCheckAll()
 
 void TestTForm1::growingTheWindowGrowsOnlyTheGridAndTree()
 {
-    openForm(m_dir->path());
+    openForm(dir());
     m_form->resize(676, 520);
     QTest::qWait(20);
     auto *tabs = m_form->findChild<QWidget *>(QStringLiteral("pc1"));

@@ -1,13 +1,9 @@
-#include <filesystem>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "encoding.h"
@@ -15,7 +11,9 @@
 #include "renamelist.h"
 #include "scripteddialogs.h"
 #include "screentext.h"
+#include "tempfolder.h"
 #include "tform1.h"
+#include "widgettesting.h"
 
 using namespace velmaro;
 
@@ -46,15 +44,15 @@ private:
         return FromCp932(m_form->renameList().cell(RenameList::ColNewName, row));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<test::TempFolder> m_dir;
+    test::ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
 };
 
 void TestTools::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = ScriptedDialogs{};
+    m_dir = std::make_unique<test::TempFolder>();
+    m_dialogs = test::ScriptedDialogs{};
 }
 
 void TestTools::cleanup()
@@ -65,11 +63,9 @@ void TestTools::cleanup()
 
 void TestTools::openWith(const QStringList &files)
 {
-    for (const QString &name : files) {
-        QFile file(m_dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
+    for (const QString &name : files)
+        m_dir->create(name.toStdString());
+    m_form = std::make_unique<TForm1>(m_dialogs, test::QtPath(m_dir->path()));
     m_form->show();
     QApplication::setActiveWindow(m_form.get());
 }

@@ -1,10 +1,16 @@
-#include "typing.h"
+#include "widgettesting.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace velmaro::test {
+
+QString QtPath(const std::string &bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
 
 void TypeText(QWidget *widget, const QString &text)
 {
