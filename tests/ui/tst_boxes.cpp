@@ -145,6 +145,7 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus_data()
     QTest::newRow("text field with control") << "edt1Insert" << int(Qt::ControlModifier) << "";
     QTest::newRow("tree with control") << "ShellTreeView1" << int(Qt::ControlModifier) << "";
     QTest::newRow("button") << "btnExec" << int(Qt::NoModifier) << "";
+    QTest::newRow("window without a focus widget") << "" << int(Qt::ShiftModifier) << "";
 }
 
 void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
@@ -160,11 +161,17 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
         grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColNewName));
         grid()->edit(grid()->currentIndex());
         target = grid()->viewport()->findChild<QLineEdit *>(focus);
+    } else if (focus.isEmpty()) {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        target = m_form.get();
     } else {
         target = m_form->findChild<QWidget *>(focus);
     }
     QVERIFY(target);
-    target->setFocus();
+    if (!focus.isEmpty())
+        target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focus.isEmpty() ? nullptr : target);
     test::TypeText(target, typed);
 
     BoxAnswerer answerer;
