@@ -153,6 +153,9 @@ void FolderTreeModel::fetchMore(const QModelIndex &parent)
         return;
     node->fetched = true;
     adoptChildren(node, ListSubFolders(m_reader, path(parent)), 0);
+    // A folder without sub-folders loses its expand mark.
+    if (node->children.empty() && parent.isValid())
+        Q_EMIT dataChanged(parent, parent);
 }
 
 void FolderTreeModel::adoptChildren(Node *parent, std::vector<std::string> names, int firstRow)
@@ -282,6 +285,8 @@ void FolderTreeModel::refresh(const QModelIndex &index)
         row += j - i;
         i = j;
     }
+    if (children.empty() && index.isValid())
+        Q_EMIT dataChanged(index, index);
 }
 
 } // namespace velmaro
