@@ -39,6 +39,17 @@ std::string currentDirectory()
     return buffer;
 }
 
+// A right click only opens the folder's menu (contextMenuEvent): its
+// press, release, double click and drag leave the selection alone.
+bool swallowRightButton(QMouseEvent *event)
+{
+    const bool right = event->button() == Qt::RightButton
+        || (event->button() == Qt::NoButton && event->buttons() == Qt::RightButton);
+    if (right)
+        event->accept();
+    return right;
+}
+
 } // namespace
 
 ShellTreeView::ShellTreeView(QWidget *parent)
@@ -87,9 +98,16 @@ ShellTreeView::~ShellTreeView()
 
 bool ShellTreeView::selectFolder(const std::string &path)
 {
-    const std::string absolute
-        = !path.empty() && path.front() == '/' ? path : JoinPath(currentDirectory(), path);
-    if (path.empty() || !m_reader->isFolder(absolute))
+    if (path.empty())
+        return false;
+    std::string absolute = path;
+    if (path.front() != '/') {
+        const std::string current = currentDirectory();
+        if (current.empty())
+            return false;
+        absolute = JoinPath(current, path);
+    }
+    if (!m_reader->isFolder(absolute))
         return false;
     const QModelIndex index = m_model->indexForPath(absolute);
     if (!index.isValid())
@@ -136,39 +154,26 @@ void ShellTreeView::resizeEvent(QResizeEvent *event)
 void ShellTreeView::mousePressEvent(QMouseEvent *event)
 {
     m_revealPending = false;
-    // A right click only opens the folder's menu: the selection stays.
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QTreeView::mousePressEvent(event);
+    if (!swallowRightButton(event))
+        QTreeView::mousePressEvent(event);
 }
 
 void ShellTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QTreeView::mouseReleaseEvent(event);
+    if (!swallowRightButton(event))
+        QTreeView::mouseReleaseEvent(event);
 }
 
 void ShellTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QTreeView::mouseDoubleClickEvent(event);
+    if (!swallowRightButton(event))
+        QTreeView::mouseDoubleClickEvent(event);
 }
 
 void ShellTreeView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QTreeView::mouseMoveEvent(event);
+    if (!swallowRightButton(event))
+        QTreeView::mouseMoveEvent(event);
 }
 
 void ShellTreeView::keyPressEvent(QKeyEvent *event)
