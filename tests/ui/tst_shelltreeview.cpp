@@ -14,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -186,13 +188,16 @@ void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
 void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles_data()
 {
     QTest::addColumn<bool>("givenAtStart");
-    QTest::newRow("selected in the tree") << false;
-    QTest::newRow("given as the start folder") << true;
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("selected in the tree") << false << false;
+    QTest::newRow("given as the start folder") << true << false;
+    QTest::newRow("given relative to the current folder") << true << true;
 }
 
 void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
 {
     QFETCH(bool, givenAtStart);
+    QFETCH(bool, relative);
     Fixture disk;
     QVERIFY(disk.folder(ShiftJisName));
     const std::string legacy = disk.path(ShiftJisName);
@@ -200,8 +205,11 @@ void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
     QVERIFY(disk.file(ShiftJisName + "/\x83\x5C\x83\x74\x83\x67.txt")); // ソフト.txt
     QVERIFY(disk.file("outside.txt"));
 
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(disk.root())));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, givenAtStart ? legacy : disk.root());
+    TForm1 form(dialogs, !givenAtStart ? disk.root() : relative ? ShiftJisName : legacy);
     form.show();
     auto *tree = form.findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
     QSignalSpy changes(tree, &ShellTreeView::delayedChange);
