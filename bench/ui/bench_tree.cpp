@@ -122,15 +122,19 @@ void BM_SelectInTree(benchmark::State &state)
 }
 BENCHMARK(BM_SelectInTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The reference: what the core does to list the folder.
+// The reference: what the core does to list the folder, into a new list as
+// the window's first load of it does.
 void BM_CoreListing(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     const std::string big = Folders::instance().withFiles(count);
-    RenameList list;
     for (auto _ : state) {
-        list.load(ListFolder(big));
-        benchmark::DoNotOptimize(list.rowCount());
+        auto list = std::make_unique<RenameList>();
+        list->load(ListFolder(big));
+        benchmark::DoNotOptimize(list->rowCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
     }
     state.SetLabel(std::to_string(count) + " files");
 }

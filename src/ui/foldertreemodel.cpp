@@ -239,6 +239,8 @@ bool FolderTreeModel::isStale(const QModelIndex &index) const
 
 void FolderTreeModel::refresh(const QModelIndex &index)
 {
+    if (!index.isValid())
+        return;
     Node *node = nodeOf(index);
     node->stale = false;
     if (!node->fetched)
