@@ -68,6 +68,9 @@ ShellTreeView::ShellTreeView(std::unique_ptr<FolderReader> reader, const std::st
     setAccessibleName(QStringLiteral("フォルダ"));
     setModel(m_model);
     header()->hide();
+    // Deep folders scroll sideways instead of eliding their names.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setIndentation(19);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
