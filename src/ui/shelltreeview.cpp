@@ -1,31 +1,76 @@
 #include "shelltreeview.h"
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMenu>
 #include <QUrl>
 
+#include "folderreader.h"
+#include "foldertreemodel.h"
+#include "systemfolderreader.h"
+
 namespace velmaro {
+namespace {
+
+// The file URL of a path given as bytes: bytes that are no UTF-8 stay as
+// they are, percent-encoded.
+QUrl fileUrl(const std::string &path)
+{
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+std::string currentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+// A right click only opens the folder's menu (contextMenuEvent): its
+// press, release, double click and drag leave the selection alone.
+bool swallowRightButton(QMouseEvent *event)
+{
+    const bool right = event->button() == Qt::RightButton
+        || (event->button() == Qt::NoButton && event->buttons() == Qt::RightButton);
+    if (right)
+        event->accept();
+    return right;
+}
+
+} // namespace
 
 ShellTreeView::ShellTreeView(QWidget *parent)
+    : ShellTreeView(std::make_unique<SystemFolderReader>(), "/", parent)
+{
+}
+
+ShellTreeView::ShellTreeView(std::unique_ptr<FolderReader> reader, const std::string &top,
+                             QWidget *parent)
     : QTreeView(parent)
-    , m_fsModel(new QFileSystemModel(this))
+    , m_reader(std::move(reader))
+    , m_model(new FolderTreeModel(*m_reader, top, this))
+    , m_openFolder([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("ShellTreeView1"));
     setAccessibleName(QStringLiteral("フォルダ"));
-    m_fsModel->setFilter(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-    m_fsModel->setReadOnly(true);
-    m_fsModel->setRootPath(QStringLiteral("/"));
-    // The tree shows what it read; it does not watch the disk.
-    m_fsModel->setOption(QFileSystemModel::DontWatchForChanges, true);
-    setModel(m_fsModel);
-    for (int column = 1; column < m_fsModel->columnCount(); ++column)
-        hideColumn(column);
+    setModel(m_model);
     header()->hide();
+    // Deep folders scroll sideways instead of eliding their names.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setIndentation(19);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -36,36 +81,54 @@ ShellTreeView::ShellTreeView(QWidget *parent)
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(ChangeDelayMs);
     connect(&m_changeTimer, &QTimer::timeout, this, &ShellTreeView::delayedChange);
-    // Folders are read and sorted in the background, so the selected folder
-    // moves while its parents fill in: keep it in view until the user acts.
-    m_revealTimer.setSingleShot(true);
-    m_revealTimer.setInterval(50);
-    connect(&m_revealTimer, &QTimer::timeout, this, &ShellTreeView::revealCurrent);
-    const auto revealSoon = [this] {
-        if (m_revealPending)
-            m_revealTimer.start();
-    };
-    connect(m_fsModel, &QFileSystemModel::directoryLoaded, this, revealSoon);
-    connect(m_fsModel, &QFileSystemModel::rowsInserted, this, revealSoon);
-    connect(m_fsModel, &QFileSystemModel::layoutChanged, this, revealSoon);
+
+    // The tree does not watch the disk; a folder collapsed and expanded
+    // again shows its sub-folders as they are now.
+    connect(this, &QTreeView::collapsed, m_model,
+            [this](const QModelIndex &index) { m_model->markStale(index); });
+    connect(this, &QTreeView::expanded, m_model, [this](const QModelIndex &index) {
+        if (m_model->isStale(index))
+            m_model->refresh(index);
+    });
 }
 
-bool ShellTreeView::selectFolder(const QString &path)
+ShellTreeView::~ShellTreeView()
 {
-    const QString absolute = QDir(path).absolutePath();
-    if (!QFileInfo(absolute).isDir())
+    // The model reads through m_reader: it goes first.
+    setModel(nullptr);
+    delete m_model;
+}
+
+bool ShellTreeView::selectFolder(const std::string &path)
+{
+    if (path.empty())
         return false;
-    const QModelIndex index = m_fsModel->index(absolute);
+    std::string absolute = path;
+    if (path.front() != '/') {
+        const std::string current = currentDirectory();
+        if (current.empty())
+            return false;
+        absolute = JoinPath(current, path);
+    }
+    if (!m_reader->isFolder(absolute))
+        return false;
+    const QModelIndex index = m_model->indexForPath(absolute);
     if (!index.isValid())
         return false;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
     setCurrentIndex(index);
+    if (m_model->canFetchMore(index))
+        m_model->fetchMore(index);
     expand(index);
-    scrollTo(index);
     m_revealPending = true;
-    m_revealTimer.start();
+    revealCurrent();
     return true;
+}
+
+bool ShellTreeView::selectFolder(const QString &path)
+{
+    return selectFolder(QFile::encodeName(path).toStdString());
 }
 
 void ShellTreeView::revealCurrent()
@@ -79,13 +142,41 @@ void ShellTreeView::revealCurrent()
 void ShellTreeView::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
-    m_revealTimer.start();
+    if (m_revealPending)
+        revealCurrent();
+}
+
+void ShellTreeView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    // The window manager may size the window after it was shown.
+    if (m_revealPending)
+        revealCurrent();
 }
 
 void ShellTreeView::mousePressEvent(QMouseEvent *event)
 {
     m_revealPending = false;
-    QTreeView::mousePressEvent(event);
+    if (!swallowRightButton(event))
+        QTreeView::mousePressEvent(event);
+}
+
+void ShellTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!swallowRightButton(event))
+        QTreeView::mouseReleaseEvent(event);
+}
+
+void ShellTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!swallowRightButton(event))
+        QTreeView::mouseDoubleClickEvent(event);
+}
+
+void ShellTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!swallowRightButton(event))
+        QTreeView::mouseMoveEvent(event);
 }
 
 void ShellTreeView::keyPressEvent(QKeyEvent *event)
@@ -100,15 +191,14 @@ void ShellTreeView::wheelEvent(QWheelEvent *event)
     QTreeView::wheelEvent(event);
 }
 
-QString ShellTreeView::selectedPath() const
-{
-    const QModelIndex index = currentIndex();
-    return index.isValid() ? m_fsModel->filePath(index) : QString();
-}
-
 std::string ShellTreeView::selectedPathBytes() const
 {
-    return QFile::encodeName(selectedPath()).toStdString();
+    return m_model->path(currentIndex());
+}
+
+QString ShellTreeView::selectedPath() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(selectedPathBytes()));
 }
 
 void ShellTreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -120,14 +210,19 @@ void ShellTreeView::currentChanged(const QModelIndex &current, const QModelIndex
 
 void ShellTreeView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QModelIndex index = indexAt(event->pos());
+    const QModelIndex index = event->reason() == QContextMenuEvent::Keyboard
+        ? currentIndex()
+        : indexAt(event->pos());
     if (!index.isValid())
         return;
-    const QString path = m_fsModel->filePath(index);
+    const std::string path = m_model->path(index);
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("folderMenu"));
     QAction *open = menu.addAction(QStringLiteral("ファイルマネージャで開く"));
-    if (menu.exec(event->globalPos()) == open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    connect(open, &QAction::triggered, this, [this, &path] { m_openFolder(fileUrl(path)); });
+    menu.exec(event->reason() == QContextMenuEvent::Keyboard
+                  ? viewport()->mapToGlobal(visualRect(index).center())
+                  : event->globalPos());
 }
 
 } // namespace velmaro

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,11 @@ QWidget *newSheet(QTabWidget *tabs, const char *name, const QString &caption)
 } // namespace
 
 TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
+    : TForm1(dialogs, QFile::encodeName(startFolder).toStdString(), parent)
+{
+}
+
+TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
     , m_journal(std::make_unique<UndoJournal>())
@@ -161,8 +167,8 @@ TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
     // The window previews every key press, whichever control has the focus.
     qApp->installEventFilter(this);
 
-    if (startFolder.isEmpty() || !ShellTreeView1->selectFolder(startFolder))
-        ShellTreeView1->selectFolder(QDir::homePath());
+    if (startFolder.empty() || !ShellTreeView1->selectFolder(startFolder))
+        ShellTreeView1->selectFolder(QFile::encodeName(QDir::homePath()).toStdString());
     FormCreate();
     MoStg->setFocus();
 }

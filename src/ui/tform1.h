@@ -35,8 +35,11 @@ class TSaNumEdit;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    /// \p startFolder is selected in the tree at start; the home folder when
-    /// it is empty or no folder.
+    /// \p startFolder (absolute or relative to the current directory, bytes
+    /// as on disk) is selected in the tree at start; the home folder when it
+    /// is empty or no folder.
+    TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent = nullptr);
+    /// The same with the start folder given as text.
     explicit TForm1(Dialogs &dialogs, const QString &startFolder = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 

@@ -1,0 +1,347 @@
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QScopeGuard>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "foldertreemodel.h"
+#include "renamelist.h"
+#include "scripteddialogs.h"
+#include "shelltreeview.h"
+#include "systemfolderreader.h"
+#include "tform1.h"
+
+using namespace velmaro;
+using velmaro::test::ScriptedDialogs;
+
+namespace {
+
+// 表示 in Shift-JIS: not UTF-8, and its first character's second byte is 0x5C.
+const std::string ShiftJisName("\x95\x5C\x8E\xA6");
+
+// Counts what the tree asks of the disk, per path.
+class CountingReader final : public FolderReader {
+public:
+    bool readEntries(const std::string &path,
+                     const std::function<void(std::string_view, EntryKind)> &each) override
+    {
+        ++reads[path];
+        return m_system.readEntries(path, each);
+    }
+    bool isFolder(const std::string &path) override
+    {
+        statted.push_back(path);
+        return m_system.isFolder(path);
+    }
+    std::map<std::string, int> reads;
+    std::vector<std::string> statted;
+
+private:
+    SystemFolderReader m_system;
+};
+
+// A temporary folder whose entries are made by their exact bytes.
+class Fixture {
+public:
+    Fixture() : m_root(QFile::encodeName(m_dir.path()).toStdString()) {}
+    ~Fixture()
+    {
+        // Qt cannot name files whose names are not UTF-8; remove them by bytes.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    [[nodiscard]] const std::string &root() const { return m_root; }
+    [[nodiscard]] std::string path(const std::string &name) const { return m_root + '/' + name; }
+
+    bool folder(const std::string &name) { return mkdir(path(name).c_str(), 0755) == 0; }
+    bool file(const std::string &name)
+    {
+        const int fd = ::open(path(name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+    bool link(const std::string &target, const std::string &name)
+    {
+        return symlink(target.c_str(), path(name).c_str()) == 0;
+    }
+    bool fifo(const std::string &name) { return mkfifo(path(name).c_str(), 0644) == 0; }
+    bool socket(const std::string &name)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string where = path(name);
+        if (where.size() >= sizeof address.sun_path)
+            return false;
+        where.copy(address.sun_path, where.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool bound = fd >= 0
+            && bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_root;
+};
+
+QStringList childTexts(const QAbstractItemModel &model, const QModelIndex &parent)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        texts << model.index(row, 0, parent).data().toString();
+    return texts;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestShellTreeView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsOnlyFoldersAndReadsNoFileMetadata();
+    void showsOneJapaneseColumnToScreenReaders();
+    void shiftJisFolderShowsDecodedAndLoadsItsFiles_data();
+    void shiftJisFolderShowsDecodedAndLoadsItsFiles();
+    void rightClickOpensTheMenuOfTheFolderUnderTheMouse();
+    void expandingAgainFollowsTheDisk_data();
+    void expandingAgainFollowsTheDisk();
+};
+
+void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
+{
+    Fixture disk;
+    QVERIFY(disk.folder("big"));
+    const std::string big = disk.path("big");
+    QVERIFY(disk.folder("big/sub"));
+    QVERIFY(disk.folder("big/.hidden"));
+    QVERIFY(disk.link("sub", "big/link"));
+    QVERIFY(disk.link("nowhere", "big/broken"));
+    QVERIFY(disk.fifo("big/fifo"));
+    QVERIFY(disk.socket("big/socket"));
+    for (int i = 0; i < 10000; ++i)
+        QVERIFY(disk.file("big/file" + std::to_string(i) + ".txt"));
+
+    auto counting = std::make_unique<CountingReader>();
+    CountingReader &reader = *counting;
+    ShellTreeView tree(std::move(counting), disk.root());
+    QAbstractItemModelTester tester(tree.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(tree.selectFolder(big));
+    QCOMPARE(tree.selectedPathBytes(), big);
+
+    const QModelIndex selected = tree.currentIndex();
+    QCOMPARE(sorted(childTexts(*tree.model(), selected)),
+             QStringList({".hidden", "link", "sub"}));
+    // The folder was read once, and only its two links were looked at more
+    // closely: none of its files.
+    QCOMPARE(reader.reads[big], 1);
+    std::vector<std::string> inside;
+    for (const std::string &path : reader.statted)
+        if (path.rfind(big + '/', 0) == 0)
+            inside.push_back(path);
+    std::sort(inside.begin(), inside.end());
+    QCOMPARE(inside, std::vector<std::string>({big + "/broken", big + "/link"}));
+}
+
+void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
+{
+    Fixture disk;
+    QVERIFY(disk.folder("a"));
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    QVERIFY(tree.selectFolder(disk.root()));
+    tree.show();
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&tree);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("フォルダ"));
+    QAccessibleTableInterface *table = accessible->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 1);
+    QCOMPARE(tree.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("フォルダ"));
+}
+
+void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles_data()
+{
+    QTest::addColumn<bool>("givenAtStart");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("selected in the tree") << false << false;
+    QTest::newRow("given as the start folder") << true << false;
+    QTest::newRow("given relative to the current folder") << true << true;
+}
+
+void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
+{
+    QFETCH(bool, givenAtStart);
+    QFETCH(bool, relative);
+    Fixture disk;
+    QVERIFY(disk.folder(ShiftJisName));
+    const std::string legacy = disk.path(ShiftJisName);
+    QVERIFY(disk.file(ShiftJisName + "/a.txt"));
+    QVERIFY(disk.file(ShiftJisName + "/\x83\x5C\x83\x74\x83\x67.txt")); // ソフト.txt
+    QVERIFY(disk.file("outside.txt"));
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(disk.root())));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, !givenAtStart ? disk.root() : relative ? ShiftJisName : legacy);
+    form.show();
+    auto *tree = form.findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
+    QSignalSpy changes(tree, &ShellTreeView::delayedChange);
+    QVERIFY(changes.wait());
+
+    if (!givenAtStart) {
+        const QModelIndex root = tree->folderModel()->indexForPath(disk.root());
+        QCOMPARE(childTexts(*tree->model(), root), QStringList({"表示"}));
+        tree->setCurrentIndex(tree->model()->index(0, 0, root));
+        QVERIFY(changes.wait());
+    }
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("表示"));
+    QCOMPARE(tree->selectedPathBytes(), legacy);
+    if (givenAtStart)
+        QVERIFY(tree->isExpanded(tree->currentIndex()));
+    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())));
+    const RenameList &list = form.renameList();
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.cell(RenameList::ColName, 1), "a.txt");
+    QCOMPARE(list.diskName(2), "\x83\x5C\x83\x74\x83\x67.txt");
+}
+
+void TestShellTreeView::rightClickOpensTheMenuOfTheFolderUnderTheMouse()
+{
+    Fixture disk;
+    QVERIFY(disk.folder("a"));
+    QVERIFY(disk.folder(ShiftJisName));
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    std::vector<QUrl> opened;
+    tree.setFolderOpener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    QVERIFY(tree.selectFolder(disk.path("a")));
+    tree.resize(300, 300);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy changes(&tree, &ShellTreeView::delayedChange);
+    QVERIFY(changes.wait());
+    const QModelIndex selected = tree.currentIndex();
+
+    const QModelIndex legacy = tree.folderModel()->indexForPath(disk.path(ShiftJisName));
+    QVERIFY(legacy.isValid() && legacy != selected);
+    QStringList menuTexts;
+    QTimer::singleShot(0, &tree, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            menuTexts << action->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    // The press and release of the right button, then the menu request that
+    // the window system sends with them.
+    const QPoint at = tree.visualRect(legacy).center();
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree.viewport(), &request);
+
+    QCOMPARE(menuTexts, QStringList({"ファイルマネージャで開く"}));
+    QCOMPARE(opened.size(), std::size_t{1});
+    QCOMPARE(opened.front().toEncoded(), QByteArray("file://")
+                 + QByteArray::fromStdString(disk.path(ShiftJisName)).toPercentEncoding("/"));
+    QCOMPARE(tree.currentIndex(), selected);
+    QVERIFY(!tree.changePending());
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestShellTreeView::expandingAgainFollowsTheDisk_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("nothing changed") << QStringList{"a", "b"} << QStringList{} << QStringList{}
+                                     << QStringList{"a", "b"};
+    QTest::newRow("one added between")
+        << QStringList{"a", "c"} << QStringList{} << QStringList{"b"} << QStringList{"a", "b", "c"};
+    QTest::newRow("first and last removed")
+        << QStringList{"a", "b", "c", "d"} << QStringList{"a", "d"} << QStringList{}
+        << QStringList{"b", "c"};
+    QTest::newRow("selected one renamed away")
+        << QStringList{"a", "b", "c"} << QStringList{"b"} << QStringList{"z"}
+        << QStringList{"a", "c", "z"};
+    QTest::newRow("all replaced") << QStringList{"a", "b"} << QStringList{"a", "b"}
+                                  << QStringList{"x", "y"} << QStringList{"x", "y"};
+    QTest::newRow("natural order kept")
+        << QStringList{"f1", "f10"} << QStringList{} << QStringList{"f2", "f9"}
+        << QStringList{"f1", "f2", "f9", "f10"};
+}
+
+void TestShellTreeView::expandingAgainFollowsTheDisk()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, after);
+    Fixture disk;
+    for (const QString &name : before) {
+        QVERIFY(disk.folder(name.toStdString()));
+        QVERIFY(disk.folder(name.toStdString() + "/inner"));
+    }
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    QAbstractItemModelTester tester(tree.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QString middle = before.at(before.size() / 2);
+    QVERIFY(tree.selectFolder(disk.path(middle.toStdString())));
+    const QModelIndex top = tree.currentIndex().parent();
+    QCOMPARE(childTexts(*tree.model(), top), before);
+
+    for (const QString &name : removed)
+        QVERIFY(std::filesystem::remove_all(disk.path(name.toStdString())) > 0);
+    for (const QString &name : added)
+        QVERIFY(disk.folder(name.toStdString()));
+    // Read once: the tree shows what it read until the folder is opened anew.
+    QCOMPARE(childTexts(*tree.model(), top), before);
+    tree.collapse(top);
+    tree.expand(top);
+    QCOMPARE(childTexts(*tree.model(), top), after);
+
+    // Folders still there keep what was read below them.
+    if (!removed.contains(middle)) {
+        const QModelIndex kept = tree.folderModel()->indexForPath(disk.path(middle.toStdString()));
+        QVERIFY(!tree.model()->canFetchMore(kept));
+        QCOMPARE(childTexts(*tree.model(), kept), QStringList({"inner"}));
+    }
+    QCOMPARE(tree.selectedPathBytes().empty(), !tree.currentIndex().isValid());
+}
+
+QTEST_MAIN(TestShellTreeView)
+#include "tst_shelltreeview.moc"
