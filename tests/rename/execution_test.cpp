@@ -44,11 +44,12 @@ std::string Canonical(const std::string &path)
 
 class ExecutionTest : public ::testing::Test {
 protected:
-    RunOutcome execute() { return Execute(list, folder.path(), disk, dialogs, journal); }
+    RunOutcome execute() { return Execute(list, folder.path(), listed, disk, dialogs, journal); }
     RunOutcome undo() { return Undo(list, disk, dialogs, journal); }
-    void reload() { list.load(ListFolder(folder.path())); }
+    void reload() { list.load(ListFolder(folder.path(), &listed)); }
 
     TempFolder folder;
+    FolderId listed = FolderIdOf(folder.path()); // the folder of the list
     RenameList list;
     FaultyDisk disk;
     ScriptedDialogs dialogs;
@@ -142,7 +143,7 @@ TEST_F(ExecutionTest, NewNamesWithoutAnExactNameOnDiskFailTheirRow)
         ScriptedDialogs boxes;
         SystemDisk real;
         UndoJournal log;
-        ASSERT_EQ(Execute(rows, here.path(), real, boxes, log), RunOutcome::Completed);
+        ASSERT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), real, boxes, log), RunOutcome::Completed);
         EXPECT_EQ(boxes.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
         EXPECT_EQ(here.files(),
             (std::map<std::string, std::string> { { "x1", "x1" }, { "good", "x2" } }));
@@ -256,7 +257,7 @@ TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
         { "any other cause", EIO, "I/O エラー (5)" },
         { "too many open files", EMFILE, "I/O エラー (24)" },
     };
-    const UndoJournal earlier { { UndoRecord { "x", "y", true } }, "/earlier", 1 };
+    const UndoJournal earlier { { UndoRecord { "x", "y", true } }, "/earlier", 1, { 1, 2 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         TempFolder here;
@@ -267,7 +268,7 @@ TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
         failing.changeError = c.err;
         ScriptedDialogs boxes;
         UndoJournal log = earlier;
-        EXPECT_EQ(Execute(rows, here.path(), failing, boxes, log), RunOutcome::FolderFailed);
+        EXPECT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), failing, boxes, log), RunOutcome::FolderFailed);
         EXPECT_EQ(
             boxes.shown, (std::vector<ShownBox> { AskExecute, { MessageKind::AppError, c.text } }));
         EXPECT_EQ(log, earlier);
@@ -337,8 +338,8 @@ TEST_F(ExecutionTest, JournalStates)
         }
     };
     const UndoJournal allFailed { { { "a", "b", false }, { "b", "c", false }, { "c", "a", false } },
-        dir, 3 };
-    const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3 };
+        dir, 3, listed };
+    const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3, listed };
 
     const struct {
         const char *label;
@@ -431,7 +432,7 @@ TEST_F(ExecutionTest, ProgressIsReportedUpToTheEnd)
         done.push_back(d);
     };
     ASSERT_EQ(
-        Execute(list, folder.path(), disk, dialogs, journal, progress), RunOutcome::Completed);
+        Execute(list, folder.path(), listed, disk, dialogs, journal, progress), RunOutcome::Completed);
     EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
     done.clear();
     ASSERT_EQ(Undo(list, disk, dialogs, journal, progress), RunOutcome::Completed);
