@@ -26,8 +26,8 @@ struct FolderId {
 /// file. A broken link counts as a file. A folder that cannot be read gives
 /// no files. \p folderId, when given, receives the identity of the folder
 /// that was read (unknown when none was).
-[[nodiscard]] std::vector<FileEntry> ListFolder(const std::string &path,
-                                                FolderId *folderId = nullptr);
+[[nodiscard]] std::vector<FileEntry> ListFolder(
+    const std::string &path, FolderId *folderId = nullptr);
 
 /// The order in which file managers sort by name: natural (digits compare as
 /// numbers), case-insensitive, by the collation of the user's locale. Returns

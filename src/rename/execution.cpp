@@ -120,7 +120,8 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
         report(progress, 0, total);
         for (int r = 1; r <= count; ++r) {
             if (list.isChecked(r) && !renameRow(list, r, disk, journal.BackupList[r - 1]))
-                dialogs.show(MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
+                dialogs.show(
+                    MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
             if (static_cast<std::size_t>(r) % ProgressStep == 0)
                 report(progress, static_cast<std::size_t>(r), total);
         }

@@ -89,10 +89,12 @@ std::vector<MountEntry> mountTable()
         const std::size_t colon = device.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::uint64_t major = std::strtoull(std::string(device.substr(0, colon)).c_str(), nullptr, 10);
-        const std::uint64_t minor = std::strtoull(std::string(device.substr(colon + 1)).c_str(), nullptr, 10);
+        const std::uint64_t major
+            = std::strtoull(std::string(device.substr(0, colon)).c_str(), nullptr, 10);
+        const std::uint64_t minor
+            = std::strtoull(std::string(device.substr(colon + 1)).c_str(), nullptr, 10);
         mounts.push_back({ unescapeMountPoint(fields[3]), unescapeMountPoint(fields[4]),
-                           (major << 32) | minor });
+            (major << 32) | minor });
     }
     if (mounts.empty())
         mounts.push_back({ "/", "/", 0 });

@@ -58,7 +58,8 @@ bool maySpellOneFile(int dirFd, const char *from, const char *to, const FileCall
 
 // Removes \p name only while it is still the file \p mine: never a file that
 // another process has put in its place meanwhile.
-void removeIfStill(int dirFd, const char *name, const struct stat &mine, const FileCalls &calls) noexcept
+void removeIfStill(
+    int dirFd, const char *name, const struct stat &mine, const FileCalls &calls) noexcept
 {
     struct stat now;
     if (calls.status(dirFd, name, now) == 0 && sameFile(now, mine))
@@ -201,7 +202,8 @@ int RenameByLink(int dirFd, const char *from, const char *to, const FileCalls &c
     return 0;
 }
 
-int RenameOverReservation(int dirFd, const char *from, const char *to, const FileCalls &calls) noexcept
+int RenameOverReservation(
+    int dirFd, const char *from, const char *to, const FileCalls &calls) noexcept
 {
     struct stat reservation;
     if (const int err = calls.createExclusive(dirFd, to, reservation); err != 0)
@@ -227,8 +229,8 @@ int RenameSpelling(int dirFd, const char *from, const char *to, const FileCalls 
     char temporary[64];
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::snprintf(temporary, sizeof temporary, ".velmaro-%ld-%lx-%x", static_cast<long>(getpid()),
-                      stamp, counter.fetch_add(1, std::memory_order_relaxed));
+        std::snprintf(temporary, sizeof temporary, ".velmaro-%ld-%lx-%x",
+            static_cast<long>(getpid()), stamp, counter.fetch_add(1, std::memory_order_relaxed));
         err = renameOnce(dirFd, from, temporary, calls);
     }
     if (err != 0)

@@ -15,9 +15,11 @@ class FileCalls {
 public:
     virtual ~FileCalls() = default;
     /// renameat2() with RENAME_NOREPLACE.
-    [[nodiscard]] virtual int renameNoReplace(int dirFd, const char *from, const char *to) const noexcept;
+    [[nodiscard]] virtual int renameNoReplace(
+        int dirFd, const char *from, const char *to) const noexcept;
     /// renameat(), which replaces \p to.
-    [[nodiscard]] virtual int renameReplacing(int dirFd, const char *from, const char *to) const noexcept;
+    [[nodiscard]] virtual int renameReplacing(
+        int dirFd, const char *from, const char *to) const noexcept;
     /// linkat() without following links.
     [[nodiscard]] virtual int link(int dirFd, const char *from, const char *to) const noexcept;
     /// unlinkat() of a file.
@@ -25,7 +27,8 @@ public:
     /// Creates the empty file \p name with mode 0, so that no process but
     /// root's can open it to write into it, failing with EEXIST when any entry
     /// has that name, even a dangling link; \p st receives its status.
-    [[nodiscard]] virtual int createExclusive(int dirFd, const char *name, struct stat &st) const noexcept;
+    [[nodiscard]] virtual int createExclusive(
+        int dirFd, const char *name, struct stat &st) const noexcept;
     /// fstatat() without following a link.
     [[nodiscard]] virtual int status(int dirFd, const char *name, struct stat &st) const noexcept;
 };

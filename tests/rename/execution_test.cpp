@@ -147,7 +147,8 @@ TEST_F(ExecutionTest, NewNamesWithoutAnExactNameOnDiskFailTheirRow)
         ScriptedDialogs boxes;
         SystemDisk real;
         UndoJournal log;
-        ASSERT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), real, boxes, log), RunOutcome::Completed);
+        ASSERT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), real, boxes, log),
+            RunOutcome::Completed);
         EXPECT_EQ(boxes.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
         EXPECT_EQ(here.files(),
             (std::map<std::string, std::string> { { "x1", "x1" }, { "good", "x2" } }));
@@ -272,7 +273,8 @@ TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
         failing.changeError = c.err;
         ScriptedDialogs boxes;
         UndoJournal log = earlier;
-        EXPECT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), failing, boxes, log), RunOutcome::FolderFailed);
+        EXPECT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), failing, boxes, log),
+            RunOutcome::FolderFailed);
         EXPECT_EQ(
             boxes.shown, (std::vector<ShownBox> { AskExecute, { MessageKind::AppError, c.text } }));
         EXPECT_EQ(log, earlier);
@@ -435,8 +437,8 @@ TEST_F(ExecutionTest, ProgressIsReportedUpToTheEnd)
         EXPECT_EQ(total, 600u);
         done.push_back(d);
     };
-    ASSERT_EQ(
-        Execute(list, folder.path(), listed, disk, dialogs, journal, progress), RunOutcome::Completed);
+    ASSERT_EQ(Execute(list, folder.path(), listed, disk, dialogs, journal, progress),
+        RunOutcome::Completed);
     EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
     done.clear();
     ASSERT_EQ(Undo(list, disk, dialogs, journal, progress), RunOutcome::Completed);
@@ -493,28 +495,28 @@ void MoveAway(const std::string &root)
 const FolderChange FolderChanges[] = {
     { "moved away", &MoveAway, false },
     { "another folder in its place",
-      [](const std::string &root) {
-          MoveAway(root);
-          std::filesystem::create_directory(root + "/photos");
-          for (const char *name : { "a", "b" })
-              std::ofstream(root + "/photos/" + name) << "other";
-      },
-      false },
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory(root + "/photos");
+            for (const char *name : { "a", "b" })
+                std::ofstream(root + "/photos/" + name) << "other";
+        },
+        false },
     { "a link to another folder in its place",
-      [](const std::string &root) {
-          MoveAway(root);
-          std::filesystem::create_directory(root + "/other");
-          for (const char *name : { "a", "b" })
-              std::ofstream(root + "/other/" + name) << "other";
-          std::filesystem::create_directory_symlink("other", root + "/photos");
-      },
-      false },
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory(root + "/other");
+            for (const char *name : { "a", "b" })
+                std::ofstream(root + "/other/" + name) << "other";
+            std::filesystem::create_directory_symlink("other", root + "/photos");
+        },
+        false },
     { "moved, with a link to it in its place",
-      [](const std::string &root) {
-          MoveAway(root);
-          std::filesystem::create_directory_symlink("moved", root + "/photos");
-      },
-      true },
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory_symlink("moved", root + "/photos");
+        },
+        true },
 };
 
 // Every file below \p root, by its path below it, with its content.
@@ -558,7 +560,8 @@ TEST(FolderIdentity, ExecutionRenamesOnlyInTheListedFolder)
         const RunOutcome outcome = Execute(list, photos, listed, disk, dialogs, journal);
         if (c.stillThere) {
             EXPECT_EQ(outcome, RunOutcome::Completed);
-            EXPECT_EQ(Tree(root.path()), (std::map<std::string, std::string> { { "moved/b", "a" } }));
+            EXPECT_EQ(
+                Tree(root.path()), (std::map<std::string, std::string> { { "moved/b", "a" } }));
         } else {
             EXPECT_EQ(outcome, RunOutcome::FolderFailed);
             EXPECT_EQ(dialogs.shown,
@@ -594,12 +597,14 @@ TEST(FolderIdentity, UndoRenamesOnlyInTheFolderOfTheExecution)
         const RunOutcome outcome = Undo(list, disk, dialogs, journal);
         if (c.stillThere) {
             EXPECT_EQ(outcome, RunOutcome::Completed);
-            EXPECT_EQ(Tree(root.path()), (std::map<std::string, std::string> { { "moved/a", "a" } }));
+            EXPECT_EQ(
+                Tree(root.path()), (std::map<std::string, std::string> { { "moved/a", "a" } }));
             continue;
         }
         EXPECT_EQ(outcome, RunOutcome::FolderFailed);
         EXPECT_EQ(dialogs.shown,
-            (std::vector<ShownBox> { AskUndo, { MessageKind::AppError, "ファイルが見つかりません." } }));
+            (std::vector<ShownBox> {
+                AskUndo, { MessageKind::AppError, "ファイルが見つかりません." } }));
         EXPECT_EQ(journal, afterExecution);
         EXPECT_EQ(Tree(root.path()), before);
 
@@ -621,7 +626,8 @@ TEST(LastResortRename, RaceFailsTheRowOnly)
     FillList(list, folder, { { "a", "1", "b" }, { "c", "1", "d" } });
     RacingCalls calls;
     calls.afterReserving = [&] {
-        if (!std::filesystem::exists(folder.pathOf("theirs")) && !std::filesystem::exists(folder.pathOf("d"))) {
+        if (!std::filesystem::exists(folder.pathOf("theirs"))
+            && !std::filesystem::exists(folder.pathOf("d"))) {
             folder.create("theirs");
             std::filesystem::rename(folder.pathOf("theirs"), folder.pathOf("b"));
         }

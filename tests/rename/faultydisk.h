@@ -20,10 +20,13 @@ namespace velmaro::test {
 /// `replacingError` when that is not 0.
 class RacingCalls final : public FileCalls {
 public:
-    [[nodiscard]] int renameNoReplace(int dirFd, const char *from, const char *to) const noexcept override;
-    [[nodiscard]] int renameReplacing(int dirFd, const char *from, const char *to) const noexcept override;
+    [[nodiscard]] int renameNoReplace(
+        int dirFd, const char *from, const char *to) const noexcept override;
+    [[nodiscard]] int renameReplacing(
+        int dirFd, const char *from, const char *to) const noexcept override;
     [[nodiscard]] int link(int dirFd, const char *from, const char *to) const noexcept override;
-    [[nodiscard]] int createExclusive(int dirFd, const char *name, struct stat &st) const noexcept override;
+    [[nodiscard]] int createExclusive(
+        int dirFd, const char *name, struct stat &st) const noexcept override;
 
     int linkError = EPERM;
     int replacingError = 0;

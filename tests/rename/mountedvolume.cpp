@@ -91,7 +91,8 @@ MountedVolume::MountedVolume(VolumeKind kind)
         if (!m_mounted)
             m_whyNot = std::string("ext4: ") + std::strerror(errno);
     } else {
-        m_mounted = run("mount.exfat-fuse " + shellQuoted(m_loop) + " " + shellQuoted(m_mountPoint), m_whyNot)
+        m_mounted = run(
+            "mount.exfat-fuse " + shellQuoted(m_loop) + " " + shellQuoted(m_mountPoint), m_whyNot)
                         .has_value();
     }
 }
@@ -108,7 +109,8 @@ MountedVolume::~MountedVolume()
 
 bool MountedVolume::attachLoop(const std::string &image)
 {
-    const std::optional<std::string> device = run("losetup -f --show " + shellQuoted(image), m_whyNot);
+    const std::optional<std::string> device
+        = run("losetup -f --show " + shellQuoted(image), m_whyNot);
     if (!device)
         return false;
     m_loop = device->substr(0, device->find('\n'));

@@ -84,7 +84,8 @@ TEST(OperableFolder, TrashFolders)
         { "an ordinary folder bound elsewhere", "/srv/photos", false },
         { "the top of a mount of a disk's folder", "/srv/d/.Trash-1000", true },
         { "the disk's folder through its other mount", "/mnt/data/.Trash-1000/files", true },
-        { "another disk mounted inside the home trash", "/home/u/.local/share/Trash/mounted/x", false },
+        { "another disk mounted inside the home trash", "/home/u/.local/share/Trash/mounted/x",
+            false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

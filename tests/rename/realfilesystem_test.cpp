@@ -48,7 +48,8 @@ protected:
 
     // Makes the files, lists the folder as the window does, and gives the
     // rows named in \p newNames their new names.
-    void load(const std::vector<std::string> &names, const std::map<std::string, std::string> &newNames)
+    void load(
+        const std::vector<std::string> &names, const std::map<std::string, std::string> &newNames)
     {
         for (const std::string &name : names)
             folder->create(name);
@@ -62,7 +63,8 @@ protected:
     // The error box of the row whose file is \p name.
     [[nodiscard]] ShownBox rowFailed(const std::string &name) const
     {
-        return { MessageKind::Error, std::to_string(RowOf(list, name) + 1) + "行目の変換に失敗しました" };
+        return { MessageKind::Error,
+            std::to_string(RowOf(list, name) + 1) + "行目の変換に失敗しました" };
     }
 
     RunOutcome execute() { return Execute(list, folder->path(), listed, disk, dialogs, journal); }
@@ -81,15 +83,15 @@ protected:
 TEST_P(RealFileSystem, CaseOnlyRenamesAndTheirUndo)
 {
     load({ "IMG_0001.JPG", "IMG_0002.JPG", "Notes.txt" },
-         { { "IMG_0001.JPG", "img_0001.jpg" }, { "IMG_0002.JPG", "img_0002.jpg" },
-           { "Notes.txt", "NOTES.TXT" } });
+        { { "IMG_0001.JPG", "img_0001.jpg" }, { "IMG_0002.JPG", "img_0002.jpg" },
+            { "Notes.txt", "NOTES.TXT" } });
     const Files before = folder->files();
 
     ASSERT_EQ(execute(), RunOutcome::Completed);
     EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
-    EXPECT_EQ(folder->files(), (Files { { "img_0001.jpg", "IMG_0001.JPG" },
-                                        { "img_0002.jpg", "IMG_0002.JPG" },
-                                        { "NOTES.TXT", "Notes.txt" } }));
+    EXPECT_EQ(folder->files(),
+        (Files { { "img_0001.jpg", "IMG_0001.JPG" }, { "img_0002.jpg", "IMG_0002.JPG" },
+            { "NOTES.TXT", "Notes.txt" } }));
 
     dialogs.shown.clear();
     ASSERT_EQ(undo(), RunOutcome::Completed);
@@ -112,18 +114,16 @@ TEST_P(RealFileSystem, NamesThatDifferFromAnotherFileOnlyInCase)
         std::vector<std::string> failedWhereCaseCounts;
         Files afterWhereCaseCounts;
     } cases[] = {
-        { "another file's name in other case",
-          { "a.jpg", "x.jpg" }, { { "x.jpg", "A.JPG" } }, false,
-          { "x.jpg" }, { { "a.jpg", "a.jpg" }, { "x.jpg", "x.jpg" } },
-          {}, { { "a.jpg", "a.jpg" }, { "A.JPG", "x.jpg" } } },
-        { "the other spelling held by another file",
-          { "IMG.JPG", "img.jpg" }, { { "IMG.JPG", "img.jpg" } }, true,
-          {}, {},
-          { "IMG.JPG" }, { { "IMG.JPG", "IMG.JPG" }, { "img.jpg", "img.jpg" } } },
-        { "a name that differs only in case from another row's new name",
-          { "p.txt", "q.txt" }, { { "p.txt", "New.txt" }, { "q.txt", "new.txt" } }, false,
-          { "q.txt" }, { { "New.txt", "p.txt" }, { "q.txt", "q.txt" } },
-          {}, { { "New.txt", "p.txt" }, { "new.txt", "q.txt" } } },
+        { "another file's name in other case", { "a.jpg", "x.jpg" }, { { "x.jpg", "A.JPG" } },
+            false, { "x.jpg" }, { { "a.jpg", "a.jpg" }, { "x.jpg", "x.jpg" } }, {},
+            { { "a.jpg", "a.jpg" }, { "A.JPG", "x.jpg" } } },
+        { "the other spelling held by another file", { "IMG.JPG", "img.jpg" },
+            { { "IMG.JPG", "img.jpg" } }, true, {}, {}, { "IMG.JPG" },
+            { { "IMG.JPG", "IMG.JPG" }, { "img.jpg", "img.jpg" } } },
+        { "a name that differs only in case from another row's new name", { "p.txt", "q.txt" },
+            { { "p.txt", "New.txt" }, { "q.txt", "new.txt" } }, false, { "q.txt" },
+            { { "New.txt", "p.txt" }, { "q.txt", "q.txt" } }, {},
+            { { "New.txt", "p.txt" }, { "new.txt", "q.txt" } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -134,13 +134,15 @@ TEST_P(RealFileSystem, NamesThatDifferFromAnotherFileOnlyInCase)
         load(c.names, c.newNames);
         const Files before = folder->files();
         std::vector<ShownBox> boxes { AskExecute };
-        for (const std::string &name : foldsCase() ? c.failedWhereCaseIsIgnored : c.failedWhereCaseCounts)
+        for (const std::string &name :
+            foldsCase() ? c.failedWhereCaseIsIgnored : c.failedWhereCaseCounts)
             boxes.push_back(rowFailed(name));
         boxes.push_back(Done);
 
         ASSERT_EQ(execute(), RunOutcome::Completed);
         EXPECT_EQ(dialogs.shown, boxes);
-        EXPECT_EQ(folder->files(), foldsCase() ? c.afterWhereCaseIsIgnored : c.afterWhereCaseCounts);
+        EXPECT_EQ(
+            folder->files(), foldsCase() ? c.afterWhereCaseIsIgnored : c.afterWhereCaseCounts);
 
         dialogs.shown.clear();
         ASSERT_EQ(undo(), RunOutcome::Completed);
@@ -155,14 +157,14 @@ TEST_P(RealFileSystem, NamesThatDifferFromAnotherFileOnlyInCase)
 TEST_P(RealFileSystem, ChainAndItsUndo)
 {
     load({ "A.txt", "b.txt", "D.txt" },
-         { { "A.txt", "c.txt" }, { "b.txt", "a.txt" }, { "D.txt", "d.txt" } });
+        { { "A.txt", "c.txt" }, { "b.txt", "a.txt" }, { "D.txt", "d.txt" } });
     ASSERT_LT(RowOf(list, "A.txt"), RowOf(list, "b.txt"));
     const Files before = folder->files();
 
     ASSERT_EQ(execute(), RunOutcome::Completed);
     EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
     EXPECT_EQ(folder->files(),
-              (Files { { "c.txt", "A.txt" }, { "a.txt", "b.txt" }, { "d.txt", "D.txt" } }));
+        (Files { { "c.txt", "A.txt" }, { "a.txt", "b.txt" }, { "d.txt", "D.txt" } }));
 
     ASSERT_EQ(undo(), RunOutcome::Completed);
     EXPECT_EQ(folder->files(), before);
@@ -180,10 +182,8 @@ TEST_P(RealFileSystem, VolumeCanBeUnmountedAfterAnExecution)
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, RealFileSystem,
-                         ::testing::Values(VolumeKind::Tmpfs, VolumeKind::Ext4, VolumeKind::ExFat),
-                         [](const ::testing::TestParamInfo<VolumeKind> &info) {
-                             return VolumeName(info.param);
-                         });
+    ::testing::Values(VolumeKind::Tmpfs, VolumeKind::Ext4, VolumeKind::ExFat),
+    [](const ::testing::TestParamInfo<VolumeKind> &info) { return VolumeName(info.param); });
 
 } // namespace
 } // namespace velmaro::test

@@ -62,7 +62,8 @@ TEST(SystemDisk, EveryRenamePrimitiveNeverReplaces)
         EXPECT_EQ(folder.files(),
             (Files { { "a", "a" }, { "taken", "taken" }, { "dangling", "-> nowhere" } }));
 
-        EXPECT_EQ(p.rename(dir.fd(), "a", "\x83\x5C", SystemCalls()), 0); // any bytes but "/" and NUL
+        EXPECT_EQ(
+            p.rename(dir.fd(), "a", "\x83\x5C", SystemCalls()), 0); // any bytes but "/" and NUL
         EXPECT_EQ(folder.files(),
             (Files { { "\x83\x5C", "a" }, { "taken", "taken" }, { "dangling", "-> nowhere" } }));
     }
@@ -165,27 +166,27 @@ TEST(SystemDisk, ChangeFolderOnlyIntoTheExpectedFolder)
         int err;
     } cases[] = {
         { "the same folder", [] {}, "listed", 0 },
-        { "the folder through a link", [&] { fs::create_directory_symlink("listed", folder.pathOf("link")); },
-          "link", 0 },
+        { "the folder through a link",
+            [&] { fs::create_directory_symlink("listed", folder.pathOf("link")); }, "link", 0 },
         { "the folder moved, a link to it at its path",
-          [&] {
-              fs::rename(folder.pathOf("listed"), folder.pathOf("moved"));
-              fs::create_directory_symlink("moved", folder.pathOf("listed"));
-          },
-          "listed", 0 },
+            [&] {
+                fs::rename(folder.pathOf("listed"), folder.pathOf("moved"));
+                fs::create_directory_symlink("moved", folder.pathOf("listed"));
+            },
+            "listed", 0 },
         { "another folder at its path",
-          [&] {
-              fs::remove(folder.pathOf("listed"));
-              fs::create_directory(folder.pathOf("listed"));
-          },
-          "listed", ENOENT },
+            [&] {
+                fs::remove(folder.pathOf("listed"));
+                fs::create_directory(folder.pathOf("listed"));
+            },
+            "listed", ENOENT },
         { "a link to another folder at its path",
-          [&] {
-              fs::remove(folder.pathOf("listed"));
-              fs::create_directory(folder.pathOf("other"));
-              fs::create_directory_symlink("other", folder.pathOf("listed"));
-          },
-          "listed", ENOENT },
+            [&] {
+                fs::remove(folder.pathOf("listed"));
+                fs::create_directory(folder.pathOf("other"));
+                fs::create_directory_symlink("other", folder.pathOf("listed"));
+            },
+            "listed", ENOENT },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -240,20 +241,20 @@ TEST(SystemDisk, LastResortLosesNoFileToARace)
         bool othersCreateSucceeds;
     } cases[] = {
         { "no hard links on the file system", EOPNOTSUPP, When::Never, Act::CreateExclusive, 0, 0,
-          { { "b", "a" } }, false },
+            { { "b", "a" } }, false },
         { "a hard link refused for another user's file", EPERM, When::Never, Act::CreateExclusive,
-          0, 0, { { "b", "a" } }, false },
+            0, 0, { { "b", "a" } }, false },
         { "another process creates the name before the rename", EPERM, When::BeforeReplacing,
-          Act::CreateExclusive, 0, 0, { { "b", "a" } }, false },
+            Act::CreateExclusive, 0, 0, { { "b", "a" } }, false },
         { "another process creates the name after the reservation", EPERM, When::AfterReserving,
-          Act::CreateExclusive, 0, 0, { { "b", "a" } }, false },
+            Act::CreateExclusive, 0, 0, { { "b", "a" } }, false },
         { "another process moves its file onto the reservation", EPERM, When::AfterReserving,
-          Act::MoveOntoTheName, 0, EEXIST, { { "a", "a" }, { "b", "theirs" } }, true },
+            Act::MoveOntoTheName, 0, EEXIST, { { "a", "a" }, { "b", "theirs" } }, true },
         { "the rename fails: the reservation goes", EPERM, When::Never, Act::CreateExclusive, EIO,
-          EIO, { { "a", "a" } }, false },
+            EIO, { { "a", "a" } }, false },
         { "the rename fails after another process moved its file there", EPERM,
-          When::BeforeReplacing, Act::MoveOntoTheName, EIO, EIO,
-          { { "a", "a" }, { "b", "theirs" } }, true },
+            When::BeforeReplacing, Act::MoveOntoTheName, EIO, EIO,
+            { { "a", "a" }, { "b", "theirs" } }, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
