@@ -56,7 +56,7 @@ public:
             newNames.push_back("旅行" + std::string(buffer));
             std::ofstream(path + "/" + oldNames.back());
         }
-        list.load(ListFolder(path));
+        list.load(ListFolder(path, &listed));
         for (int r = 1; r < list.rowCount(); ++r) {
             const std::string name = Cp932ToUtf8Lossy(list.cell(RenameList::ColName, r));
             list.setCell(RenameList::ColNewName, r,
@@ -83,6 +83,7 @@ public:
     std::vector<std::string> oldNames;
     std::vector<std::string> newNames;
     RenameList list; // loaded, every row checked, with its new name
+    FolderId listed;
 };
 
 Scene &scene()
@@ -114,7 +115,7 @@ void BM_Execute(benchmark::State &state)
         state.PauseTiming();
         list = s.list;
         state.ResumeTiming();
-        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
         state.PauseTiming();
         s.renameAll(s.newNames, s.oldNames);
@@ -133,7 +134,7 @@ void BM_Undo(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         list = s.list;
-        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
         state.ResumeTiming();
         if (Undo(list, disk, dialogs, journal) != RunOutcome::Completed)
@@ -172,9 +173,9 @@ void BM_WholeExecution(benchmark::State &state)
         state.PauseTiming();
         list = s.list;
         state.ResumeTiming();
-        if (Execute(list, s.path, disk, dialogs, journal) != RunOutcome::Completed)
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
             state.SkipWithError("execution failed");
-        list.load(ListFolder(s.path));
+        list.load(ListFolder(s.path, &s.listed));
         benchmark::DoNotOptimize(list.rowCount());
         state.PauseTiming();
         s.renameAll(s.newNames, s.oldNames);

@@ -167,12 +167,17 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
     return order;
 }
 
-std::vector<FileEntry> ListFolder(const std::string &path)
+std::vector<FileEntry> ListFolder(const std::string &path, FolderId *folderId)
 {
     std::vector<FileEntry> files;
+    if (folderId)
+        *folderId = {};
     const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return files;
+    // The folder that is read, whatever its path leads to later.
+    if (struct stat st; folderId && fstat(dirFd, &st) == 0)
+        *folderId = { st.st_dev, st.st_ino };
     std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
     if (!dir) {
         close(dirFd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,24 @@
 
 namespace velmaro {
 
+/// A folder's identity on its system: device and inode, the same by every
+/// path that leads to it. Inode 0 means unknown.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    [[nodiscard]] bool known() const noexcept { return inode != 0; }
+    bool operator==(const FolderId &) const = default;
+};
+
 /// The files of the folder \p path (bytes as on disk, absolute), in name
 /// order. Sub-folders and links to folders are skipped, and so are hidden
 /// files: names beginning with "." and names listed in the folder's ".hidden"
 /// file. A broken link counts as a file. A folder that cannot be read gives
-/// no files.
-[[nodiscard]] std::vector<FileEntry> ListFolder(const std::string &path);
+/// no files. \p folderId, when given, receives the identity of the folder
+/// that was read (unknown when none was).
+[[nodiscard]] std::vector<FileEntry> ListFolder(
+    const std::string &path, FolderId *folderId = nullptr);
 
 /// The order in which file managers sort by name: natural (digits compare as
 /// numbers), case-insensitive, by the collation of the user's locale. Returns

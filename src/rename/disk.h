@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "folderlisting.h"
+
 namespace velmaro {
 
 /// The file system as the execution and the undo see it: one current folder,
@@ -13,14 +15,20 @@ public:
     virtual ~Disk() = default;
 
     /// Makes the folder \p path the one that rename() works in, as a change of
-    /// the current directory would. Returns 0, or the errno value of the
-    /// failure (ENOENT: no such folder; ENOTDIR, ENAMETOOLONG, ELOOP: not a
-    /// valid folder path; EACCES: no search permission). A failed change
-    /// keeps the folder that was current before.
-    [[nodiscard]] virtual int changeFolder(const std::string &path) = 0;
+    /// the current directory would, provided that the path still leads to the
+    /// folder \p expected (same device and inode). Returns 0, or the errno
+    /// value of the failure (ENOENT: no such folder, or the path leads to
+    /// another folder now; ENOTDIR, ENAMETOOLONG, ELOOP: not a valid folder
+    /// path; EACCES: no search permission). A failed change keeps the folder
+    /// that was current before.
+    [[nodiscard]] virtual int changeFolder(const std::string &path, const FolderId &expected) = 0;
 
-    /// The canonical absolute path of the current folder; empty before the
-    /// first successful changeFolder().
+    /// Lets go of the current folder: rename() fails with EBADF until the next
+    /// changeFolder(), and nothing keeps the folder's disk busy.
+    virtual void leaveFolder() noexcept = 0;
+
+    /// The canonical absolute path of the current folder; empty when there is
+    /// none.
     [[nodiscard]] virtual const std::string &folder() const noexcept = 0;
 
     /// Renames the file \p from to \p to, both bare names (IsBareName) in the
@@ -33,5 +41,9 @@ public:
 /// True when \p name is a bare file name that stays in its folder: not empty,
 /// not "." or "..", and without a "/" or a NUL byte.
 [[nodiscard]] bool IsBareName(std::string_view name) noexcept;
+
+/// The identity of the folder that \p path leads to now (links followed); an
+/// unknown identity when there is none.
+[[nodiscard]] FolderId FolderIdOf(const std::string &path);
 
 } // namespace velmaro

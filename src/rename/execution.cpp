@@ -45,6 +45,22 @@ RunOutcome folderFailed(Dialogs &dialogs, int err)
     return RunOutcome::FolderFailed;
 }
 
+// Lets go of the folder when the renames are over, however they end: no
+// handle outlives the button press, so the folder's disk can be unmounted.
+class FolderVisit {
+public:
+    explicit FolderVisit(Disk &disk) noexcept
+        : m_disk(disk)
+    {
+    }
+    ~FolderVisit() { m_disk.leaveFolder(); }
+    FolderVisit(const FolderVisit &) = delete;
+    FolderVisit &operator=(const FolderVisit &) = delete;
+
+private:
+    Disk &m_disk;
+};
+
 // One row of the execution. Fills the row's record and returns false when the
 // row failed. The record names the file before anything is tried, so that it
 // stays whether the rename succeeds or not.
@@ -72,8 +88,8 @@ bool renameRow(const RenameList &list, int row, Disk &disk, UndoRecord &record)
 
 } // namespace
 
-RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, Dialogs &dialogs,
-    UndoJournal &journal, const Progress &progress)
+RunOutcome Execute(RenameList &list, const std::string &folderPath, const FolderId &listedFolder,
+    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress)
 {
     if (!ReadinessPass(list))
         return refuse(dialogs, "変更する内容がありません");
@@ -89,23 +105,28 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, 
     // Only an explicit Yes goes on: a box closed any other way renames nothing.
     if (!dialogs.show(MessageKind::Confirmation, "実行しますか？"))
         return RunOutcome::Declined;
-    if (const int err = disk.changeFolder(folderPath); err != 0)
+    if (const int err = disk.changeFolder(folderPath, listedFolder); err != 0)
         return folderFailed(dialogs, err);
 
     const int count = list.rowCount() - 1;
     const auto total = static_cast<std::size_t>(count);
     journal.BackupDir = disk.folder();
+    journal.BackupDirId = listedFolder;
     journal.BackupCount = count;
     journal.BackupList.assign(total, UndoRecord {});
 
-    report(progress, 0, total);
-    for (int r = 1; r <= count; ++r) {
-        if (list.isChecked(r) && !renameRow(list, r, disk, journal.BackupList[r - 1]))
-            dialogs.show(MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
-        if (static_cast<std::size_t>(r) % ProgressStep == 0)
-            report(progress, static_cast<std::size_t>(r), total);
+    {
+        const FolderVisit visit(disk);
+        report(progress, 0, total);
+        for (int r = 1; r <= count; ++r) {
+            if (list.isChecked(r) && !renameRow(list, r, disk, journal.BackupList[r - 1]))
+                dialogs.show(
+                    MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
+            if (static_cast<std::size_t>(r) % ProgressStep == 0)
+                report(progress, static_cast<std::size_t>(r), total);
+        }
+        report(progress, total, total);
     }
-    report(progress, total, total);
 
     dialogs.show(MessageKind::Information, "完了しました");
     return RunOutcome::Completed;
@@ -118,8 +139,9 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         return RunOutcome::NothingToUndo;
     if (!dialogs.show(MessageKind::Confirmation, "実行前に戻しますか？"))
         return RunOutcome::Declined;
-    if (const int err = disk.changeFolder(journal.BackupDir); err != 0)
+    if (const int err = disk.changeFolder(journal.BackupDir, journal.BackupDirId); err != 0)
         return folderFailed(dialogs, err);
+    const FolderVisit visit(disk);
 
     const auto resize = [&] { list.setRowCount(journal.BackupCount + 1); };
     if (listChange)
@@ -141,6 +163,8 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
             report(progress, done, total);
     }
     report(progress, total, total);
+    // Nothing holds the folder while the last box waits.
+    disk.leaveFolder();
 
     dialogs.show(MessageKind::Information, "元に戻しました");
     journal = UndoJournal {};

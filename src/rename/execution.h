@@ -33,19 +33,22 @@ enum class RunOutcome {
 /// "実行": the readiness pass, "変更する内容がありません", the folder test of
 /// \p folderPath ("操作のできないフォルダです"), the character, length and
 /// duplicate checks with their warnings, the confirmation "実行しますか？",
-/// the change into the folder (the I/O error box on failure), a fresh
+/// the change into the folder, which must still be \p listedFolder, the
+/// folder that the rows were listed from (the I/O error box on failure, with
+/// the text of a missing folder when the path leads elsewhere now), a fresh
 /// \p journal, one rename per checked row from its exact name on disk to its
 /// new name in UTF-8 with an error box "N行目の変換に失敗しました" for each
 /// failure (N = grid row + 1), and "完了しました". A row whose new name is
 /// already its name on disk needs no rename and counts as done. The journal
 /// changes only when the folder was made current; then the outcome is
 /// Completed, however many rows failed.
-RunOutcome Execute(RenameList &list, const std::string &folderPath, Disk &disk, Dialogs &dialogs,
-    UndoJournal &journal, const Progress &progress = {});
+RunOutcome Execute(RenameList &list, const std::string &folderPath, const FolderId &listedFolder,
+    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress = {});
 
 /// "元に戻す": nothing (NothingToUndo) when \p journal is empty; else the
-/// confirmation "実行前に戻しますか？", the change into BackupDir (the I/O
-/// error box and an unchanged journal on failure), the list cut or grown to
+/// confirmation "実行前に戻しますか？", the change into BackupDir, which must
+/// still be the folder BackupDirId (the I/O error box and an unchanged journal
+/// on failure), the list cut or grown to
 /// BackupCount data rows, the renames back of the records that the execution
 /// renamed, last row first so that chains unwind, with an error box
 /// "<name>の戻しに失敗しました" for each failure, "元に戻しました", and an

@@ -1,8 +1,10 @@
 #include "operablefolder.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -66,28 +68,78 @@ std::string unescapeMountPoint(std::string_view field)
     return out;
 }
 
-std::vector<std::string> mountTops()
+// The mount table of this process: /proc/self/mountinfo lines
+// "id parent major:minor root point ...".
+std::vector<MountEntry> mountTable()
 {
-    std::vector<std::string> tops;
+    std::vector<MountEntry> mounts;
     std::ifstream mountinfo("/proc/self/mountinfo");
     std::string line;
     while (std::getline(mountinfo, line)) {
-        // "id parent major:minor root mountpoint ...": the fifth field.
-        std::size_t start = 0;
-        for (int field = 0; field < 4 && start != std::string::npos; ++field) {
-            start = line.find(' ', start);
-            if (start != std::string::npos)
-                ++start;
+        std::vector<std::string_view> fields;
+        std::string_view rest(line);
+        while (fields.size() < 5 && !rest.empty()) {
+            const std::size_t space = rest.find(' ');
+            fields.push_back(rest.substr(0, space));
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
         }
-        if (start == std::string::npos)
+        if (fields.size() < 5)
             continue;
-        const std::size_t end = line.find(' ', start);
-        tops.push_back(unescapeMountPoint(std::string_view(line).substr(
-            start, end == std::string::npos ? std::string::npos : end - start)));
+        const std::string_view device = fields[2];
+        const std::size_t colon = device.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::uint64_t major
+            = std::strtoull(std::string(device.substr(0, colon)).c_str(), nullptr, 10);
+        const std::uint64_t minor
+            = std::strtoull(std::string(device.substr(colon + 1)).c_str(), nullptr, 10);
+        mounts.push_back({ unescapeMountPoint(fields[3]), unescapeMountPoint(fields[4]),
+            (major << 32) | minor });
     }
-    if (tops.empty())
-        tops.emplace_back("/");
-    return tops;
+    if (mounts.empty())
+        mounts.push_back({ "/", "/", 0 });
+    return mounts;
+}
+
+// A canonical path as its file system sees it: the device and the path from
+// the root of that file system, through the mount that the path is on (the
+// one with the longest mount point, the last listed on a tie, as mounts stack).
+struct Location {
+    std::uint64_t device = 0;
+    std::string path;
+};
+
+std::optional<Location> locate(std::string_view path, const std::vector<MountEntry> &mounts)
+{
+    const MountEntry *on = nullptr;
+    for (const MountEntry &m : mounts) {
+        if (isAtOrBelow(path, m.point) && (!on || m.point.size() >= on->point.size()))
+            on = &m;
+    }
+    if (!on)
+        return std::nullopt;
+    std::string_view rest = path.substr(on->point.size());
+    if (!rest.empty() && rest.front() == '/')
+        rest.remove_prefix(1);
+    std::string inside = on->root;
+    if (!rest.empty()) {
+        if (inside.empty() || inside.back() != '/')
+            inside += '/';
+        inside += rest;
+    }
+    return Location { on->device, std::move(inside) };
+}
+
+// True when \p rest, a path below the top of a mount without its leading
+// "/", is a per-user trash there or lies inside one: ".Trash-<uid>" or
+// ".Trash/<uid>", for any decimal uid.
+bool isTopTrash(std::string_view rest) noexcept
+{
+    const std::string_view first = firstComponent(rest);
+    if (first.substr(0, 7) == ".Trash-" && isDecimal(first.substr(7)))
+        return true;
+    return first == ".Trash" && rest.size() > first.size()
+        && isDecimal(firstComponent(rest.substr(first.size() + 1)));
 }
 
 } // namespace
@@ -109,21 +161,25 @@ std::string HomeTrashFolder()
 }
 
 bool IsInTrash(
-    std::string_view folder, std::string_view homeTrash, const std::vector<std::string> &mountTops)
+    std::string_view folder, std::string_view homeTrash, const std::vector<MountEntry> &mounts)
 {
-    if (isAtOrBelow(folder, homeTrash))
-        return true;
-    for (const std::string &top : mountTops) {
-        if (!isAtOrBelow(folder, top))
+    const std::optional<Location> where = locate(folder, mounts);
+    if (!where)
+        return false;
+    if (!homeTrash.empty()) {
+        const std::optional<Location> home = locate(homeTrash, mounts);
+        if (home && home->device == where->device && isAtOrBelow(where->path, home->path))
+            return true;
+    }
+    // Every mount of the folder's file system has its trash folders at its
+    // top, wherever and however often that file system is mounted.
+    for (const MountEntry &m : mounts) {
+        if (m.device != where->device || !isAtOrBelow(where->path, m.root))
             continue;
-        std::string_view rest = folder.substr(top.size());
+        std::string_view rest = std::string_view(where->path).substr(m.root.size());
         if (!rest.empty() && rest.front() == '/')
             rest.remove_prefix(1);
-        const std::string_view first = firstComponent(rest);
-        if (first.substr(0, 7) == ".Trash-" && isDecimal(first.substr(7)))
-            return true;
-        if (first == ".Trash" && rest.size() > first.size()
-            && isDecimal(firstComponent(rest.substr(first.size() + 1))))
+        if (isTopTrash(rest))
             return true;
     }
     return false;
@@ -146,7 +202,7 @@ bool IsOperableFolder(const std::string &path)
         if (std::string real = canonicalPath(homeTrash); !real.empty())
             homeTrash = std::move(real);
     }
-    return !IsInTrash(folder, homeTrash, mountTops());
+    return !IsInTrash(folder, homeTrash, mountTable());
 }
 
 } // namespace velmaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,23 @@ namespace velmaro {
 /// absolute. Empty when no home folder is known.
 [[nodiscard]] std::string HomeTrashFolder();
 
+/// One mount of the mount table: the folder \p root of the file system on
+/// \p device is mounted at the canonical path \p point.
+struct MountEntry {
+    std::string root;
+    std::string point;
+    std::uint64_t device = 0;
+};
+
 /// True when the canonical absolute path \p folder is a trash folder or lies
-/// inside one: \p homeTrash itself or below it, or, for a mount top M of
-/// \p mountTops, "M/.Trash-<uid>" or "M/.Trash/<uid>" or below, for any
-/// decimal uid (another user's trash is as fragile as one's own). Paths are
-/// compared by whole components: ".../Trash2" is not inside ".../Trash".
+/// inside one: \p homeTrash (canonical) itself or below it, or, for a mount M
+/// of \p mounts, "M/.Trash-<uid>" or "M/.Trash/<uid>" or below, for any
+/// decimal uid (another user's trash is as fragile as one's own). Folders are
+/// compared where they are on their device, whichever mount reaches them: a
+/// trash folder reached through a bind mount is a trash folder all the same.
+/// Paths are compared by whole components: ".../Trash2" is not inside
+/// ".../Trash".
 [[nodiscard]] bool IsInTrash(
-    std::string_view folder, std::string_view homeTrash, const std::vector<std::string> &mountTops);
+    std::string_view folder, std::string_view homeTrash, const std::vector<MountEntry> &mounts);
 
 } // namespace velmaro

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "folderlisting.h"
+
 namespace velmaro {
 
 /// One data row of the last execution, by the exact names on disk (bytes as
@@ -33,6 +35,9 @@ struct UndoJournal {
     std::string BackupDir;
     /// The number of data rows of the list at the last execution.
     int BackupCount = 0;
+    /// The identity of the folder BackupDir: the undo renames only while BackupDir
+    /// still leads to it.
+    FolderId BackupDirId;
 
     /// True when there is nothing to undo.
     [[nodiscard]] bool empty() const noexcept { return BackupDir.empty(); }

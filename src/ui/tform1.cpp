@@ -383,7 +383,7 @@ bool TForm1::LoadFileList()
     std::vector<FileEntry> files;
     {
         BusyCursor busy;
-        files = ListFolder(ShellTreeView1->selectedPathBytes());
+        files = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder);
     }
     const bool any = !files.empty();
     const QModelIndex current = MoStg->currentIndex();
@@ -631,8 +631,8 @@ private:
 void TForm1::btnExecClick()
 {
     RenameRun run(*this);
-    const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), *m_disk, run,
-                                       *m_journal, run.progress());
+    const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), m_listedFolder,
+                                       *m_disk, run, *m_journal, run.progress());
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include "folderlisting.h"
 #include "renamelist.h"
 
 class QAction;
@@ -101,6 +102,7 @@ private:
     class RenameRun;
 
     RenameList m_list;
+    FolderId m_listedFolder; // the folder that the list was read from
     std::unique_ptr<UndoJournal> m_journal;
     std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;

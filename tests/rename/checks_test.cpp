@@ -137,7 +137,7 @@ TEST(PreExecutionChecks, RefusalsTheirTextsAndCheckMarks)
         dialogs.answer = false;
         SystemDisk disk;
         UndoJournal journal;
-        const RunOutcome outcome = Execute(list, path, disk, dialogs, journal);
+        const RunOutcome outcome = Execute(list, path, FolderIdOf(path), disk, dialogs, journal);
 
         EXPECT_EQ(outcome,
             c.box.kind == MessageKind::Confirmation ? RunOutcome::Declined : RunOutcome::Refused);

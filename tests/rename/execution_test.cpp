@@ -1,11 +1,15 @@
 #include "execution.h"
 
 #include <cerrno>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +48,12 @@ std::string Canonical(const std::string &path)
 
 class ExecutionTest : public ::testing::Test {
 protected:
-    RunOutcome execute() { return Execute(list, folder.path(), disk, dialogs, journal); }
+    RunOutcome execute() { return Execute(list, folder.path(), listed, disk, dialogs, journal); }
     RunOutcome undo() { return Undo(list, disk, dialogs, journal); }
-    void reload() { list.load(ListFolder(folder.path())); }
+    void reload() { list.load(ListFolder(folder.path(), &listed)); }
 
     TempFolder folder;
+    FolderId listed = FolderIdOf(folder.path()); // the folder of the list
     RenameList list;
     FaultyDisk disk;
     ScriptedDialogs dialogs;
@@ -142,7 +147,8 @@ TEST_F(ExecutionTest, NewNamesWithoutAnExactNameOnDiskFailTheirRow)
         ScriptedDialogs boxes;
         SystemDisk real;
         UndoJournal log;
-        ASSERT_EQ(Execute(rows, here.path(), real, boxes, log), RunOutcome::Completed);
+        ASSERT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), real, boxes, log),
+            RunOutcome::Completed);
         EXPECT_EQ(boxes.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
         EXPECT_EQ(here.files(),
             (std::map<std::string, std::string> { { "x1", "x1" }, { "good", "x2" } }));
@@ -256,7 +262,7 @@ TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
         { "any other cause", EIO, "I/O エラー (5)" },
         { "too many open files", EMFILE, "I/O エラー (24)" },
     };
-    const UndoJournal earlier { { UndoRecord { "x", "y", true } }, "/earlier", 1 };
+    const UndoJournal earlier { { UndoRecord { "x", "y", true } }, "/earlier", 1, { 1, 2 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         TempFolder here;
@@ -267,7 +273,8 @@ TEST_F(ExecutionTest, ExecutionFolderFailuresShowTheIoErrorAndKeepTheJournal)
         failing.changeError = c.err;
         ScriptedDialogs boxes;
         UndoJournal log = earlier;
-        EXPECT_EQ(Execute(rows, here.path(), failing, boxes, log), RunOutcome::FolderFailed);
+        EXPECT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), failing, boxes, log),
+            RunOutcome::FolderFailed);
         EXPECT_EQ(
             boxes.shown, (std::vector<ShownBox> { AskExecute, { MessageKind::AppError, c.text } }));
         EXPECT_EQ(log, earlier);
@@ -337,8 +344,8 @@ TEST_F(ExecutionTest, JournalStates)
         }
     };
     const UndoJournal allFailed { { { "a", "b", false }, { "b", "c", false }, { "c", "a", false } },
-        dir, 3 };
-    const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3 };
+        dir, 3, listed };
+    const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3, listed };
 
     const struct {
         const char *label;
@@ -430,13 +437,209 @@ TEST_F(ExecutionTest, ProgressIsReportedUpToTheEnd)
         EXPECT_EQ(total, 600u);
         done.push_back(d);
     };
-    ASSERT_EQ(
-        Execute(list, folder.path(), disk, dialogs, journal, progress), RunOutcome::Completed);
+    ASSERT_EQ(Execute(list, folder.path(), listed, disk, dialogs, journal, progress),
+        RunOutcome::Completed);
     EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
     done.clear();
     ASSERT_EQ(Undo(list, disk, dialogs, journal, progress), RunOutcome::Completed);
     EXPECT_EQ(done, (std::vector<std::size_t> { 0, 256, 512, 600 }));
     EXPECT_EQ(folder.files().count("f599"), 1u);
+}
+
+// How many handles of this process are open on the folder \p path.
+int HandlesOn(const std::string &path)
+{
+    const std::string target = Canonical(path);
+    int count = 0;
+    DIR *fds = opendir("/proc/self/fd");
+    while (const dirent *entry = readdir(fds)) {
+        char buffer[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+        if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
+            ++count;
+    }
+    closedir(fds);
+    return count;
+}
+
+TEST_F(ExecutionTest, NoHandleOnTheFolderOutlivesARun)
+{
+    FillList(list, folder, { { "a", "1", "b" } });
+    std::vector<int> handlesAtBoxes;
+    dialogs.onShow = [&](const ShownBox &) { handlesAtBoxes.push_back(HandlesOn(folder.path())); };
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(HandlesOn(folder.path()), 0);
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(HandlesOn(folder.path()), 0);
+    // Asked before the folder is opened, told after it is let go.
+    EXPECT_EQ(handlesAtBoxes, (std::vector<int> { 0, 0, 0, 0 }));
+    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" } }));
+}
+
+// What may have become of the folder "photos" between the load (or the
+// execution) and the press of the button. The renames happen only where the
+// path still leads to the very folder; a folder moved within its file system
+// fails as a missing one until its path leads to it again.
+struct FolderChange {
+    const char *label;
+    void (*change)(const std::string &root);
+    bool stillThere;
+};
+
+void MoveAway(const std::string &root)
+{
+    std::filesystem::rename(root + "/photos", root + "/moved");
+}
+
+const FolderChange FolderChanges[] = {
+    { "moved away", &MoveAway, false },
+    { "another folder in its place",
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory(root + "/photos");
+            for (const char *name : { "a", "b" })
+                std::ofstream(root + "/photos/" + name) << "other";
+        },
+        false },
+    { "a link to another folder in its place",
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory(root + "/other");
+            for (const char *name : { "a", "b" })
+                std::ofstream(root + "/other/" + name) << "other";
+            std::filesystem::create_directory_symlink("other", root + "/photos");
+        },
+        false },
+    { "moved, with a link to it in its place",
+        [](const std::string &root) {
+            MoveAway(root);
+            std::filesystem::create_directory_symlink("moved", root + "/photos");
+        },
+        true },
+};
+
+// Every file below \p root, by its path below it, with its content.
+std::map<std::string, std::string> Tree(const std::string &root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.is_symlink())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        tree[std::filesystem::relative(entry.path(), root).string()].assign(
+            std::istreambuf_iterator<char>(in), {});
+    }
+    return tree;
+}
+
+TEST(FolderIdentity, ExecutionRenamesOnlyInTheListedFolder)
+{
+    for (const FolderChange &c : FolderChanges) {
+        SCOPED_TRACE(c.label);
+        TempFolder root;
+        const std::string photos = root.pathOf("photos");
+        std::filesystem::create_directory(photos);
+        std::ofstream(photos + "/a") << "a";
+        RenameList list;
+        FolderId listed;
+        list.load(ListFolder(photos, &listed));
+        list.setCell(RenameList::ColNewName, 1, "b");
+        ScriptedDialogs dialogs;
+        std::map<std::string, std::string> before;
+        // Past the folder test, while the confirmation waits.
+        dialogs.onShow = [&](const ShownBox &box) {
+            if (box == AskExecute) {
+                c.change(root.path());
+                before = Tree(root.path());
+            }
+        };
+        SystemDisk disk;
+        UndoJournal journal;
+
+        const RunOutcome outcome = Execute(list, photos, listed, disk, dialogs, journal);
+        if (c.stillThere) {
+            EXPECT_EQ(outcome, RunOutcome::Completed);
+            EXPECT_EQ(
+                Tree(root.path()), (std::map<std::string, std::string> { { "moved/b", "a" } }));
+        } else {
+            EXPECT_EQ(outcome, RunOutcome::FolderFailed);
+            EXPECT_EQ(dialogs.shown,
+                (std::vector<ShownBox> {
+                    AskExecute, { MessageKind::AppError, "ファイルが見つかりません." } }));
+            EXPECT_TRUE(journal.empty());
+            EXPECT_EQ(Tree(root.path()), before);
+        }
+    }
+}
+
+TEST(FolderIdentity, UndoRenamesOnlyInTheFolderOfTheExecution)
+{
+    for (const FolderChange &c : FolderChanges) {
+        SCOPED_TRACE(c.label);
+        TempFolder root;
+        const std::string photos = root.pathOf("photos");
+        std::filesystem::create_directory(photos);
+        std::ofstream(photos + "/a") << "a";
+        RenameList list;
+        FolderId listed;
+        list.load(ListFolder(photos, &listed));
+        list.setCell(RenameList::ColNewName, 1, "b");
+        ScriptedDialogs dialogs;
+        SystemDisk disk;
+        UndoJournal journal;
+        ASSERT_EQ(Execute(list, photos, listed, disk, dialogs, journal), RunOutcome::Completed);
+        const UndoJournal afterExecution = journal;
+        c.change(root.path());
+        const auto before = Tree(root.path());
+
+        dialogs.shown.clear();
+        const RunOutcome outcome = Undo(list, disk, dialogs, journal);
+        if (c.stillThere) {
+            EXPECT_EQ(outcome, RunOutcome::Completed);
+            EXPECT_EQ(
+                Tree(root.path()), (std::map<std::string, std::string> { { "moved/a", "a" } }));
+            continue;
+        }
+        EXPECT_EQ(outcome, RunOutcome::FolderFailed);
+        EXPECT_EQ(dialogs.shown,
+            (std::vector<ShownBox> {
+                AskUndo, { MessageKind::AppError, "ファイルが見つかりません." } }));
+        EXPECT_EQ(journal, afterExecution);
+        EXPECT_EQ(Tree(root.path()), before);
+
+        // Once the path leads to the folder again, the same undo succeeds.
+        std::filesystem::remove_all(photos);
+        std::filesystem::rename(root.pathOf("moved"), photos);
+        ASSERT_EQ(Undo(list, disk, dialogs, journal), RunOutcome::Completed);
+        EXPECT_EQ(Tree(photos), (std::map<std::string, std::string> { { "a", "a" } }));
+    }
+}
+
+// A disk without RENAME_NOREPLACE and hard links, where another process moves
+// a file of its own onto the new name while it is reserved: that row fails,
+// the other process's file stays, the other rows are renamed.
+TEST(LastResortRename, RaceFailsTheRowOnly)
+{
+    TempFolder folder;
+    RenameList list;
+    FillList(list, folder, { { "a", "1", "b" }, { "c", "1", "d" } });
+    RacingCalls calls;
+    calls.afterReserving = [&] {
+        if (!std::filesystem::exists(folder.pathOf("theirs"))
+            && !std::filesystem::exists(folder.pathOf("d"))) {
+            folder.create("theirs");
+            std::filesystem::rename(folder.pathOf("theirs"), folder.pathOf("b"));
+        }
+    };
+    FaultyDisk disk(calls);
+    ScriptedDialogs dialogs;
+    UndoJournal journal;
+    ASSERT_EQ(Execute(list, folder.path(), FolderIdOf(folder.path()), disk, dialogs, journal),
+        RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), Done }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "a", "a" }, { "b", "theirs" }, { "d", "c" } }));
 }
 
 } // namespace

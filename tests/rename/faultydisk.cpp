@@ -2,9 +2,44 @@
 
 namespace velmaro::test {
 
-int FaultyDisk::changeFolder(const std::string &path)
+int RacingCalls::renameNoReplace(int, const char *, const char *) const noexcept
 {
-    return changeError != 0 ? changeError : m_real.changeFolder(path);
+    return EINVAL;
+}
+
+int RacingCalls::renameReplacing(int dirFd, const char *from, const char *to) const noexcept
+{
+    if (beforeReplacing)
+        beforeReplacing();
+    return replacingError != 0 ? replacingError : FileCalls::renameReplacing(dirFd, from, to);
+}
+
+int RacingCalls::link(int, const char *, const char *) const noexcept
+{
+    return linkError;
+}
+
+int RacingCalls::createExclusive(int dirFd, const char *name, struct stat &st) const noexcept
+{
+    const int err = FileCalls::createExclusive(dirFd, name, st);
+    if (err == 0 && afterReserving)
+        afterReserving();
+    return err;
+}
+
+int FaultyDisk::changeFolder(const std::string &path, const FolderId &expected)
+{
+    if (changeError != 0)
+        return changeError;
+    const int err = m_real.changeFolder(path, expected);
+    open = open || err == 0;
+    return err;
+}
+
+void FaultyDisk::leaveFolder() noexcept
+{
+    m_real.leaveFolder();
+    open = false;
 }
 
 int FaultyDisk::rename(const std::string &from, const std::string &to)

@@ -1,26 +1,60 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <cerrno>
+
 #include "systemdisk.h"
 
 namespace velmaro::test {
 
+/// The system calls of a file system that has neither RENAME_NOREPLACE
+/// (renameat2 answers EINVAL) nor hard links of this file (linkat answers
+/// `linkError`), with another process that acts at a step of the rename:
+/// `afterReserving` runs once the target name is reserved, `beforeReplacing`
+/// right before the rename over the reservation, which then fails with
+/// `replacingError` when that is not 0.
+class RacingCalls final : public FileCalls {
+public:
+    [[nodiscard]] int renameNoReplace(
+        int dirFd, const char *from, const char *to) const noexcept override;
+    [[nodiscard]] int renameReplacing(
+        int dirFd, const char *from, const char *to) const noexcept override;
+    [[nodiscard]] int link(int dirFd, const char *from, const char *to) const noexcept override;
+    [[nodiscard]] int createExclusive(
+        int dirFd, const char *name, struct stat &st) const noexcept override;
+
+    int linkError = EPERM;
+    int replacingError = 0;
+    std::function<void()> afterReserving;
+    std::function<void()> beforeReplacing;
+};
+
 /// The real disk with faults put in on purpose: a change of folder that fails
 /// with `changeError`, renames of the names in `failFrom` that fail with their
-/// errno value. Every rename asked for is logged in `renames`.
+/// errno value, and system calls of its own (`calls`) beneath the renames.
+/// Every rename asked for is logged in `renames`; `open` tells whether a
+/// folder is held.
 class FaultyDisk final : public Disk {
 public:
-    [[nodiscard]] int changeFolder(const std::string &path) override;
+    explicit FaultyDisk(const FileCalls &calls = SystemCalls())
+        : m_real(calls)
+    {
+    }
+
+    [[nodiscard]] int changeFolder(const std::string &path, const FolderId &expected) override;
+    void leaveFolder() noexcept override;
     [[nodiscard]] const std::string &folder() const noexcept override { return m_real.folder(); }
     [[nodiscard]] int rename(const std::string &from, const std::string &to) override;
 
     int changeError = 0;
     std::map<std::string, int> failFrom;
     std::vector<std::pair<std::string, std::string>> renames;
+    bool open = false;
 
 private:
     SystemDisk m_real;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mountedvolume.h"
 #include "tempfolder.h"
 
 namespace velmaro::test {
@@ -41,10 +42,23 @@ private:
     std::optional<std::string> m_old;
 };
 
-TEST(OperableFolder, TrashFoldersByPath)
+TEST(OperableFolder, TrashFolders)
 {
     const std::string home = "/home/u/.local/share/Trash";
-    const std::vector<std::string> mounts = { "/", "/media/u/USB STICK", "/mnt" };
+    // The system disk (1) at "/", a stick (2), a data disk (3) at "/mnt" of
+    // which only the folder "/data" is mounted at "/srv/d", and bind mounts
+    // that reach folders of those disks by other paths.
+    const std::vector<MountEntry> mounts = {
+        { "/", "/", 1 },
+        { "/", "/media/u/USB STICK", 2 },
+        { "/", "/mnt", 3 },
+        { "/data", "/srv/d", 3 },
+        { "/.Trash-1000", "/srv/stick-trash", 2 },
+        { "/.Trash-1000/files", "/srv/stick-files", 2 },
+        { "/home/u/.local/share/Trash/files", "/srv/home-files", 1 },
+        { "/photos", "/srv/photos", 2 },
+        { "/", "/home/u/.local/share/Trash/mounted", 4 },
+    };
     const struct {
         const char *label;
         const char *path;
@@ -61,8 +75,17 @@ TEST(OperableFolder, TrashFoldersByPath)
         { "no uid after the shared trash", "/mnt/.Trash/files", false },
         { "no uid after the dash", "/mnt/.Trash-", false },
         { "not a number after the dash", "/mnt/.Trash-10a0", false },
-        { "a trash name below the top of a mount", "/mnt/data/.Trash-1000", false },
+        { "a trash name below the top of a mount", "/mnt/photos/.Trash-1000", false },
         { "an ordinary folder", "/media/u/USB STICK/photos", false },
+        { "a stick's trash through a bind mount", "/srv/stick-trash", true },
+        { "inside a stick's trash through a bind mount", "/srv/stick-trash/files/old", true },
+        { "a folder of a stick's trash bound elsewhere", "/srv/stick-files/old", true },
+        { "a folder of the home trash bound elsewhere", "/srv/home-files", true },
+        { "an ordinary folder bound elsewhere", "/srv/photos", false },
+        { "the top of a mount of a disk's folder", "/srv/d/.Trash-1000", true },
+        { "the disk's folder through its other mount", "/mnt/data/.Trash-1000/files", true },
+        { "another disk mounted inside the home trash", "/home/u/.local/share/Trash/mounted/x",
+            false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -118,6 +141,44 @@ TEST(OperableFolder, RealFolders)
         { "the trash through a link", folder.pathOf("to-trash"), false },
         { "the trash through a dot-dot", folder.pathOf("work/../data/Trash/files"), false },
         { "a sibling of the trash", folder.pathOf("data/Trash2"), true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(IsOperableFolder(c.path), c.operable);
+    }
+}
+
+// The same folders reached through bind mounts: the home trash, the trash at
+// the top of a disk of its own (a tmpfs), and an ordinary folder of that disk.
+TEST(OperableFolder, TrashFoldersThroughBindMounts)
+{
+    TempFolder folder;
+    EnvVar xdg("XDG_DATA_HOME", folder.pathOf("data").c_str());
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.pathOf("data/Trash/files/old"));
+    MountedVolume disk(VolumeKind::Tmpfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a disk here: " << disk.whyNot();
+    fs::create_directories(disk.path() + "/.Trash-1000/files/old");
+    fs::create_directories(disk.path() + "/photos");
+    const BindMount homeFiles(folder.pathOf("data/Trash/files"), folder.pathOf("home-files"));
+    const BindMount diskTrash(disk.path() + "/.Trash-1000", folder.pathOf("disk-trash"));
+    const BindMount diskFiles(disk.path() + "/.Trash-1000/files", folder.pathOf("disk-files"));
+    const BindMount photos(disk.path() + "/photos", folder.pathOf("photos"));
+    if (!homeFiles.made() || !diskTrash.made() || !diskFiles.made() || !photos.made())
+        GTEST_SKIP() << "cannot bind folders here";
+    const struct {
+        const char *label;
+        std::string path;
+        bool operable;
+    } cases[] = {
+        { "the home trash's files", folder.pathOf("home-files"), false },
+        { "inside the home trash's files", folder.pathOf("home-files/old"), false },
+        { "the disk's trash", folder.pathOf("disk-trash"), false },
+        { "inside the disk's trash", folder.pathOf("disk-trash/files/old"), false },
+        { "the disk trash's files", folder.pathOf("disk-files"), false },
+        { "an ordinary folder of the disk", folder.pathOf("photos"), true },
+        { "the disk's own top", disk.path(), true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,0 +1,189 @@
+// The execution and the undo on file systems of their own: tmpfs, ext4 on a
+// loop device, and exFAT through FUSE, which ignores case as the cards of
+// cameras and most USB sticks do. Each test mounts its own volume and skips,
+// saying why, where that cannot be done (it needs root).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "execution.h"
+#include "folderlisting.h"
+#include "mountedvolume.h"
+#include "renamelist.h"
+#include "scripteddialogs.h"
+#include "systemdisk.h"
+#include "tempfolder.h"
+#include "testlist.h"
+#include "undojournal.h"
+
+namespace velmaro::test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const ShownBox AskExecute { MessageKind::Confirmation, "実行しますか？" };
+const ShownBox AskUndo { MessageKind::Confirmation, "実行前に戻しますか？" };
+const ShownBox Done { MessageKind::Information, "完了しました" };
+const ShownBox Restored { MessageKind::Information, "元に戻しました" };
+
+class RealFileSystem : public ::testing::TestWithParam<VolumeKind> {
+protected:
+    void SetUp() override
+    {
+        volume = std::make_unique<MountedVolume>(GetParam());
+        if (!volume->mounted())
+            GTEST_SKIP() << "cannot mount the volume here: " << volume->whyNot();
+        folder = volume->folder();
+    }
+    void TearDown() override
+    {
+        folder.reset();
+        volume.reset();
+    }
+
+    [[nodiscard]] bool foldsCase() const { return GetParam() == VolumeKind::ExFat; }
+
+    // Makes the files, lists the folder as the window does, and gives the
+    // rows named in \p newNames their new names.
+    void load(
+        const std::vector<std::string> &names, const std::map<std::string, std::string> &newNames)
+    {
+        for (const std::string &name : names)
+            folder->create(name);
+        list.load(ListFolder(folder->path(), &listed));
+        for (const auto &[name, newName] : newNames) {
+            ASSERT_NE(RowOf(list, name), 0) << name;
+            list.setCell(RenameList::ColNewName, RowOf(list, name), newName);
+        }
+    }
+
+    // The error box of the row whose file is \p name.
+    [[nodiscard]] ShownBox rowFailed(const std::string &name) const
+    {
+        return { MessageKind::Error,
+            std::to_string(RowOf(list, name) + 1) + "行目の変換に失敗しました" };
+    }
+
+    RunOutcome execute() { return Execute(list, folder->path(), listed, disk, dialogs, journal); }
+    RunOutcome undo() { return Undo(list, disk, dialogs, journal); }
+
+    std::unique_ptr<MountedVolume> volume;
+    std::unique_ptr<TempFolder> folder;
+    RenameList list;
+    FolderId listed;
+    SystemDisk disk;
+    ScriptedDialogs dialogs;
+    UndoJournal journal;
+};
+
+// "小文字にする" and "実行" on a camera's photos, and back.
+TEST_P(RealFileSystem, CaseOnlyRenamesAndTheirUndo)
+{
+    load({ "IMG_0001.JPG", "IMG_0002.JPG", "Notes.txt" },
+        { { "IMG_0001.JPG", "img_0001.jpg" }, { "IMG_0002.JPG", "img_0002.jpg" },
+            { "Notes.txt", "NOTES.TXT" } });
+    const Files before = folder->files();
+
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
+    EXPECT_EQ(folder->files(),
+        (Files { { "img_0001.jpg", "IMG_0001.JPG" }, { "img_0002.jpg", "IMG_0002.JPG" },
+            { "NOTES.TXT", "Notes.txt" } }));
+
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(folder->files(), before);
+}
+
+// A new name that another file holds under another spelling: where case
+// counts it is a free name; where it does not, the row fails and nothing is
+// replaced. The undo takes back exactly what was done.
+TEST_P(RealFileSystem, NamesThatDifferFromAnotherFileOnlyInCase)
+{
+    const struct {
+        const char *label;
+        std::vector<std::string> names;
+        std::map<std::string, std::string> newNames;
+        bool caseSensitiveOnly; // the files cannot all exist where case is ignored
+        std::vector<std::string> failedWhereCaseIsIgnored; // rows, by file
+        Files afterWhereCaseIsIgnored;
+        std::vector<std::string> failedWhereCaseCounts;
+        Files afterWhereCaseCounts;
+    } cases[] = {
+        { "another file's name in other case", { "a.jpg", "x.jpg" }, { { "x.jpg", "A.JPG" } },
+            false, { "x.jpg" }, { { "a.jpg", "a.jpg" }, { "x.jpg", "x.jpg" } }, {},
+            { { "a.jpg", "a.jpg" }, { "A.JPG", "x.jpg" } } },
+        { "the other spelling held by another file", { "IMG.JPG", "img.jpg" },
+            { { "IMG.JPG", "img.jpg" } }, true, {}, {}, { "IMG.JPG" },
+            { { "IMG.JPG", "IMG.JPG" }, { "img.jpg", "img.jpg" } } },
+        { "a name that differs only in case from another row's new name", { "p.txt", "q.txt" },
+            { { "p.txt", "New.txt" }, { "q.txt", "new.txt" } }, false, { "q.txt" },
+            { { "New.txt", "p.txt" }, { "q.txt", "q.txt" } }, {},
+            { { "New.txt", "p.txt" }, { "new.txt", "q.txt" } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.caseSensitiveOnly && foldsCase())
+            continue;
+        folder = volume->folder();
+        dialogs.shown.clear();
+        load(c.names, c.newNames);
+        const Files before = folder->files();
+        std::vector<ShownBox> boxes { AskExecute };
+        for (const std::string &name :
+            foldsCase() ? c.failedWhereCaseIsIgnored : c.failedWhereCaseCounts)
+            boxes.push_back(rowFailed(name));
+        boxes.push_back(Done);
+
+        ASSERT_EQ(execute(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, boxes);
+        EXPECT_EQ(
+            folder->files(), foldsCase() ? c.afterWhereCaseIsIgnored : c.afterWhereCaseCounts);
+
+        dialogs.shown.clear();
+        ASSERT_EQ(undo(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+        EXPECT_EQ(folder->files(), before);
+    }
+}
+
+// A chain in row order (A.txt to c.txt, then b.txt to a.txt, which the first
+// row freed in another spelling), a change of case in the same run, and the
+// undo, which restores every spelling.
+TEST_P(RealFileSystem, ChainAndItsUndo)
+{
+    load({ "A.txt", "b.txt", "D.txt" },
+        { { "A.txt", "c.txt" }, { "b.txt", "a.txt" }, { "D.txt", "d.txt" } });
+    ASSERT_LT(RowOf(list, "A.txt"), RowOf(list, "b.txt"));
+    const Files before = folder->files();
+
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
+    EXPECT_EQ(folder->files(),
+        (Files { { "c.txt", "A.txt" }, { "a.txt", "b.txt" }, { "d.txt", "D.txt" } }));
+
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(folder->files(), before);
+}
+
+// Between two button presses nothing holds the volume: it can be unmounted
+// right after "実行", as a card or a stick is taken out.
+TEST_P(RealFileSystem, VolumeCanBeUnmountedAfterAnExecution)
+{
+    load({ "IMG_0001.JPG" }, { { "IMG_0001.JPG", "img_0001.jpg" } });
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(folder->files(), (Files { { "img_0001.jpg", "IMG_0001.JPG" } }));
+    folder.reset();
+    EXPECT_EQ(volume->unmount(), 0) << "the volume is still busy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RealFileSystem,
+    ::testing::Values(VolumeKind::Tmpfs, VolumeKind::Ext4, VolumeKind::ExFat),
+    [](const ::testing::TestParamInfo<VolumeKind> &info) { return VolumeName(info.param); });
+
+} // namespace
+} // namespace velmaro::test
