@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "encoding.h"
 #include "execution.h"
 #include "folderlisting.h"
+#include "helpwindow.h"
 #include "namerules.h"
 #include "nametools.h"
 #include "renamegrid.h"
@@ -102,7 +102,7 @@ TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
     , m_dialogs(dialogs)
     , m_journal(std::make_unique<UndoJournal>())
     , m_disk(std::make_unique<SystemDisk>())
-    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_showHelp([this](const std::string &path) { return ShowHelpWindow(m_helpWindow, path); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmaro"));
@@ -613,7 +613,7 @@ void TForm1::versionClick()
 
 void TForm1::LookHelpClick()
 {
-    velmaro::LookHelp(m_dialogs, m_openUrl);
+    velmaro::LookHelp(m_dialogs, m_showHelp);
 }
 
 } // namespace velmaro

@@ -43,7 +43,7 @@ private:
     void open()
     {
         m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
-        m_form->setUrlOpener([this](const QUrl &) {
+        m_form->setHelpViewer([this](const std::string &) {
             ++m_helpOpened;
             return true;
         });
