@@ -250,6 +250,7 @@ TEST_F(HelpFileTest, DescribesEveryMessageOfTheCommands)
         {"insert.html", "ファイル名には使用できません"},
         {"replace.html", "ファイル名には使用できません"},
         {"index.html", "Velmaro.chmが見つかりません"},
+        {"index.html", "Velmaro.chmを開けません"},
         {"index.html", "Version 1.0.1.0"},
     };
     for (const Message &message : messages) {
