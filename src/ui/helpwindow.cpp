@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QHeaderView>
+#include <QIcon>
 #include <QKeySequence>
 #include <QSplitter>
 #include <QStyle>
@@ -90,19 +90,23 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     splitter->setSizes({240, 660});
     setCentralWidget(splitter);
 
+    // The desktop's own icons where its theme has them.
+    const auto themeIcon = [this](const char *name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(name), style()->standardIcon(fallback));
+    };
     auto *tools = addToolBar(QStringLiteral("移動"));
     tools->setObjectName(QStringLiteral("HelpTools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("戻る"));
+    m_back = tools->addAction(themeIcon("go-previous", QStyle::SP_ArrowBack), QStringLiteral("戻る"));
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setShortcuts(QKeySequence::Back);
     m_back->setEnabled(false);
-    m_forward = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("進む"));
+    m_forward = tools->addAction(themeIcon("go-next", QStyle::SP_ArrowForward), QStringLiteral("進む"));
     m_forward->setObjectName(QStringLiteral("Forward"));
     m_forward->setShortcuts(QKeySequence::Forward);
     m_forward->setEnabled(false);
-    m_home = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("最初のページ"));
+    m_home = tools->addAction(themeIcon("go-home", QStyle::SP_DirHomeIcon), QStringLiteral("最初のページ"));
     m_home->setObjectName(QStringLiteral("Home"));
     m_home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
 
