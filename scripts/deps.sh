@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Velmaro
-# need, and only those that are missing.
+# Installs the Debian packages that Velmaro needs, and only those that are
+# missing:
+#   scripts/deps.sh run    what building and running the program need
+#   scripts/deps.sh test   that, and what the tests and benchmarks need (default)
 set -euo pipefail
+set_name=${1:-test}
 
-packages=(
+# Building and running.
+run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libicu-dev
-  libgtest-dev libbenchmark-dev
+  libchm-dev
   fp-utils
   fonts-ipafont-gothic
 )
+
+# Tests and benchmarks, including the package's checks (dpkg-dev for
+# dpkg-shlibdeps, appstream and desktop-file-utils for the validators). The
+# renaming tests mount small file systems of their own (exFAT through FUSE on
+# a loop device, ext4 on a loop device, tmpfs) when run as root, and skip
+# those cases otherwise.
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  dpkg-dev appstream desktop-file-utils
+  exfatprogs exfat-fuse fuse mount e2fsprogs
+)
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,9 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QString>
-
 #include "apperror.h"
 #include "cp932.h"
 #include "encoding.h"
@@ -47,16 +44,6 @@ std::string formatDate(const std::tm &tm)
     std::snprintf(buffer, sizeof buffer, "%04lld/%02d/%02d",
                   static_cast<long long>(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday);
     return buffer;
-}
-
-// A file URL for the path bytes \p path. Names that are not UTF-8 keep their
-// bytes percent-encoded, so the viewer is handed the very file that was found.
-QUrl fileUrl(const std::string &path)
-{
-    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-    if (IsValidUtf8(path))
-        return QUrl::fromLocalFile(QString::fromUtf8(bytes));
-    return QUrl::fromEncoded(QByteArray("file://") + bytes.toPercentEncoding("/"));
 }
 
 } // namespace
@@ -215,8 +202,7 @@ void ShowVersion(Dialogs &dialogs)
     ShowVersion(dialogs, path, GetFileVersionText(path));
 }
 
-void LookHelp(Dialogs &dialogs, const std::function<bool(const QUrl &)> &open,
-              const std::string &programFolder)
+void LookHelp(Dialogs &dialogs, const HelpViewer &show, const std::string &programFolder)
 {
     // Only an absolute folder is the program's own; anything else would make
     // the lookup depend on the current directory, which an execution changes.
@@ -232,13 +218,13 @@ void LookHelp(Dialogs &dialogs, const std::function<bool(const QUrl &)> &open,
         dialogs.show(MessageKind::Warning, std::string(HelpMissingMessage));
         return;
     }
-    if (open)
-        open(fileUrl(path));
+    if (show && !show(path))
+        dialogs.show(MessageKind::Warning, std::string(HelpUnreadableMessage));
 }
 
-void LookHelp(Dialogs &dialogs, const std::function<bool(const QUrl &)> &open)
+void LookHelp(Dialogs &dialogs, const HelpViewer &show)
 {
-    LookHelp(dialogs, open, ProgramFolder());
+    LookHelp(dialogs, show, ProgramFolder());
 }
 
 } // namespace velmaro

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QUrl>
-
 #include "dialogs.h"
 
 // The two commands of the menu "ヘルプ(&P)": the about box and the help file.
@@ -84,17 +82,24 @@ void ShowVersion(Dialogs &dialogs, const std::string &programPath,
 /// versionClick for the running executable.
 void ShowVersion(Dialogs &dialogs);
 
+/// Shows the help file whose path (bytes) it is given and returns true, or
+/// returns false, showing nothing, when that file is no readable help file.
+using HelpViewer = std::function<bool(const std::string &path)>;
+
 /// LookHelpClick for the program folder \p programFolder (with its trailing
 /// "/"): when a regular file "Velmaro.chm" lies in that folder, passes its
-/// file URL to \p open (the desktop's associated program; its result is not
-/// looked at); otherwise warns "Velmaro.chmが見つかりません". A folder of that
-/// name counts as missing. The current directory plays no part: an empty or
-/// relative \p programFolder finds no help file.
-void LookHelp(Dialogs &dialogs, const std::function<bool(const QUrl &)> &open,
-              const std::string &programFolder);
+/// path to \p show; otherwise warns "Velmaro.chmが見つかりません". A folder,
+/// a broken link or any other non-regular file of that name counts as
+/// missing. The current directory plays no part: an empty or relative
+/// \p programFolder finds no help file. When \p show cannot read the file,
+/// warns HelpUnreadableMessage.
+void LookHelp(Dialogs &dialogs, const HelpViewer &show, const std::string &programFolder);
 
-/// LookHelpClick for the running executable; the window passes
-/// QDesktopServices::openUrl as \p open.
-void LookHelp(Dialogs &dialogs, const std::function<bool(const QUrl &)> &open);
+/// LookHelpClick for the running executable.
+void LookHelp(Dialogs &dialogs, const HelpViewer &show);
+
+/// The warning for a help file that is there but cannot be read as one.
+inline constexpr std::string_view HelpUnreadableMessage =
+    "Velmaro.chmを開けません。ヘルプファイルが壊れているか、ヘルプファイルではありません";
 
 } // namespace velmaro

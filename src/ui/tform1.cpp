@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -17,7 +16,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "aboutcommands.h"
@@ -25,6 +23,7 @@
 #include "encoding.h"
 #include "execution.h"
 #include "folderlisting.h"
+#include "helpwindow.h"
 #include "namerules.h"
 #include "nametools.h"
 #include "renamegrid.h"
@@ -108,7 +107,7 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     , m_dialogs(dialogs)
     , m_journal(std::make_unique<UndoJournal>())
     , m_disk(std::make_unique<SystemDisk>())
-    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    , m_showHelp([this](const std::string &path) { return ShowHelpWindow(m_helpWindow, path); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmaro"));
@@ -655,9 +654,9 @@ void TForm1::versionClick()
 void TForm1::LookHelpClick()
 {
     if (m_helpFolder)
-        velmaro::LookHelp(m_dialogs, m_openUrl, *m_helpFolder);
+        velmaro::LookHelp(m_dialogs, m_showHelp, *m_helpFolder);
     else
-        velmaro::LookHelp(m_dialogs, m_openUrl);
+        velmaro::LookHelp(m_dialogs, m_showHelp);
 }
 
 } // namespace velmaro

@@ -18,12 +18,12 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
-class QUrl;
 
 namespace velmaro {
 
 class Dialogs;
 class Disk;
+class HelpWindow;
 struct UndoJournal;
 class RenameGrid;
 class RenameListModel;
@@ -44,8 +44,8 @@ public:
     explicit TForm1(Dialogs &dialogs, const QString &startFolder = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    /// How help is opened; the desktop's associated program by default.
-    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+    /// How the help file is shown; the program's help window by default.
+    void setHelpViewer(std::function<bool(const std::string &)> viewer) { m_showHelp = std::move(viewer); }
     /// Where help is looked for (with a trailing "/"); the program's folder
     /// by default.
     void setHelpFolder(std::string folder) { m_helpFolder = std::move(folder); }
@@ -106,7 +106,8 @@ private:
     std::unique_ptr<UndoJournal> m_journal;
     std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;
-    std::function<bool(const QUrl &)> m_openUrl;
+    std::unique_ptr<HelpWindow> m_helpWindow;
+    std::function<bool(const std::string &)> m_showHelp;
     std::optional<std::string> m_helpFolder;
     bool m_busy = false;            // an execution or undo is running
     bool m_changeDeferred = false;  // a folder change arrived while busy

@@ -322,15 +322,16 @@ protected:
     }
     void TearDown() override { fs::current_path(m_savedDirectory); }
 
-    // Runs the command and returns the URLs that it asked the desktop to open.
-    std::vector<QUrl> lookHelp(const std::string &programFolder)
+    // Runs the command and returns the paths that it asked the viewer to show;
+    // the viewer answers \p readable.
+    std::vector<std::string> lookHelp(const std::string &programFolder, bool readable = true)
     {
-        std::vector<QUrl> opened;
-        LookHelp(m_dialogs, [&](const QUrl &url) {
-            opened.push_back(url);
-            return true;
+        std::vector<std::string> shown;
+        LookHelp(m_dialogs, [&](const std::string &path) {
+            shown.push_back(path);
+            return readable;
         }, programFolder);
-        return opened;
+        return shown;
     }
 
     TempFolder m_program;
@@ -341,23 +342,26 @@ private:
     fs::path m_savedDirectory;
 };
 
-TEST_F(LookHelpTest, OpensOnlyTheHelpFileBesideTheProgram)
+TEST_F(LookHelpTest, ShowsOnlyTheHelpFileBesideTheProgram)
 {
-    enum class Beside { Nothing, File, Folder };
+    enum class Beside { Nothing, File, Folder, BrokenLink, LinkToFile, Fifo };
     struct Case {
         const char *label;
         Beside beside;
         bool inCurrentDirectory;
         std::string programFolder; // "<program>" stands for the program's folder
-        bool opens;
+        bool shows;
     };
     const Case cases[] = {
         {"beside the program", Beside::File, false, "<program>/", true},
         {"beside the program, folder given without its slash", Beside::File, false, "<program>", true},
         {"beside the program and in the current directory", Beside::File, true, "<program>/", true},
+        {"a link to the file beside the program", Beside::LinkToFile, false, "<program>/", true},
         {"only in the current directory", Beside::Nothing, true, "<program>/", false},
         {"a folder named Velmaro.chm", Beside::Folder, false, "<program>/", false},
         {"a folder beside, a file in the current directory", Beside::Folder, true, "<program>/", false},
+        {"a broken link named Velmaro.chm", Beside::BrokenLink, false, "<program>/", false},
+        {"a named pipe called Velmaro.chm", Beside::Fifo, false, "<program>/", false},
         {"program folder unknown", Beside::Nothing, true, "", false},
         {"relative program folder", Beside::Nothing, true, "./", false},
     };
@@ -365,10 +369,18 @@ TEST_F(LookHelpTest, OpensOnlyTheHelpFileBesideTheProgram)
         SCOPED_TRACE(c.label);
         const TempFolder program;
         const std::string help = program.path() + "/Velmaro.chm";
-        if (c.beside == Beside::File)
-            program.makeFile("Velmaro.chm");
-        if (c.beside == Beside::Folder)
-            program.makeFolder("Velmaro.chm");
+        switch (c.beside) {
+        case Beside::Nothing: break;
+        case Beside::File: program.makeFile("Velmaro.chm"); break;
+        case Beside::Folder: program.makeFolder("Velmaro.chm"); break;
+        case Beside::BrokenLink:
+            ASSERT_EQ(::symlink((program.path() + "/gone.chm").c_str(), help.c_str()), 0);
+            break;
+        case Beside::LinkToFile:
+            ASSERT_EQ(::symlink(program.makeFile("real.chm").c_str(), help.c_str()), 0);
+            break;
+        case Beside::Fifo: ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0); break;
+        }
         std::error_code ignored;
         fs::remove(m_currentDirectory.path() + "/Velmaro.chm", ignored);
         if (c.inCurrentDirectory)
@@ -378,18 +390,27 @@ TEST_F(LookHelpTest, OpensOnlyTheHelpFileBesideTheProgram)
             folder.replace(0, 9, program.path());
 
         m_dialogs.boxes.clear();
-        const std::vector<QUrl> opened = lookHelp(folder);
-        if (c.opens) {
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(help)));
+        const std::vector<std::string> shown = lookHelp(folder);
+        if (c.shows) {
+            EXPECT_EQ(shown, std::vector<std::string>{help});
             EXPECT_TRUE(m_dialogs.boxes.empty());
         } else {
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(shown.empty());
             ASSERT_EQ(m_dialogs.boxes.size(), 1u);
             EXPECT_EQ(m_dialogs.boxes[0].kind, MessageKind::Warning);
             EXPECT_EQ(m_dialogs.boxes[0].text, "Velmaro.chmが見つかりません");
         }
     }
+}
+
+TEST_F(LookHelpTest, WarnsWhenTheFileIsNoReadableHelpFile)
+{
+    m_program.makeFile("Velmaro.chm");
+    const std::vector<std::string> shown = lookHelp(m_program.path() + "/", false);
+    EXPECT_EQ(shown.size(), 1u);
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(m_dialogs.boxes[0].kind, MessageKind::Warning);
+    EXPECT_EQ(m_dialogs.boxes[0].text, HelpUnreadableMessage);
 }
 
 TEST_F(LookHelpTest, HandsOverTheExactBytesOfAFolderNameThatIsNotUtf8)
@@ -398,11 +419,7 @@ TEST_F(LookHelpTest, HandsOverTheExactBytesOfAFolderNameThatIsNotUtf8)
     const std::string folder = m_program.makeFolder("\x83\x5C");
     std::ofstream(folder + "/Velmaro.chm") << "x";
 
-    const std::vector<QUrl> opened = lookHelp(folder + "/");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].isLocalFile());
-    EXPECT_EQ(opened[0].toEncoded().toStdString(),
-              "file://" + m_program.path() + "/%83%5C/Velmaro.chm");
+    EXPECT_EQ(lookHelp(folder + "/"), std::vector<std::string>{folder + "/Velmaro.chm"});
     EXPECT_TRUE(m_dialogs.boxes.empty());
 }
 

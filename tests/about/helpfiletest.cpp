@@ -1,7 +1,9 @@
 // The help file as built: compiled beside the program, with every page in its
-// table of contents, in code page 932, and describing the program's messages.
+// table of contents, in code page 932, and describing the program's messages;
+// and the reader of the help window, on the built file and damaged copies.
 
 #include "aboutcommands.h"
+#include "chmfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +69,7 @@ TEST_F(HelpFileTest, IsCompiledBesideTheProgramAndFoundByTheHelpCommand)
     EXPECT_EQ(chm.substr(0, 4), "ITSF");
 
     // Tests are built into the program's output folder, so the command's own
-    // lookup must find the built file.
+    // lookup must find the built file, and the reader must take it.
     struct CountingDialogs final : Dialogs {
         int boxes = 0;
         bool show(MessageKind, const std::string &) override
@@ -74,49 +78,124 @@ TEST_F(HelpFileTest, IsCompiledBesideTheProgramAndFoundByTheHelpCommand)
             return true;
         }
     } dialogs;
-    QUrl opened;
-    LookHelp(dialogs, [&](const QUrl &url) { opened = url; return true; });
+    std::string shown;
+    LookHelp(dialogs, [&](const std::string &path) {
+        shown = path;
+        return ChmFile::open(path) != nullptr;
+    });
     EXPECT_EQ(dialogs.boxes, 0);
-    EXPECT_TRUE(fs::equivalent(opened.toLocalFile().toStdString(), VELMARO_HELP_CHM));
+    EXPECT_TRUE(fs::equivalent(shown, VELMARO_HELP_CHM));
 }
 
-TEST_F(HelpFileTest, TableOfContentsHoldsEveryPage)
+TEST_F(HelpFileTest, ReadsItsTitleContentsAndPages)
 {
+    const auto file = ChmFile::open(VELMARO_HELP_CHM);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->title(), QStringLiteral("Velmaro ヘルプ"));
+    EXPECT_EQ(file->defaultTopic(), "/index.html");
+    EXPECT_EQ(file->defaultCharset(), "windows-31j");
+
     struct Page {
-        const char *title; // as the contents show it
+        const char *title; // as the contents show it, and the page's heading
         const char *file;
+        int depth;
     };
     const Page pages[] = {
-        {"Velmaro について", "index.html"},
-        {"画面の見かた", "screen.html"},
-        {"ファイル名と文字の数え方", "names.html"},
-        {"「追加」タブ", "insert.html"},
-        {"「削除」タブ", "delete.html"},
-        {"「前後入替」タブ", "swap.html"},
-        {"「置換」タブ", "replace.html"},
-        {"「全角/半角」タブ", "width.html"},
-        {"「大文字/小文字」タブ", "case.html"},
-        {"「検索」タブ", "search.html"},
-        {"「実行」とメッセージ", "exec.html"},
-        {"「元に戻す」", "undo.html"},
-        {"キーボード操作", "keyboard.html"},
+        {"Velmaro について", "index.html", 0},
+        {"画面の見かた", "screen.html", 0},
+        {"ファイル名と文字の数え方", "names.html", 0},
+        {"新しい名前を作るタブ", nullptr, 0},
+        {"「追加」タブ", "insert.html", 1},
+        {"「削除」タブ", "delete.html", 1},
+        {"「前後入替」タブ", "swap.html", 1},
+        {"「置換」タブ", "replace.html", 1},
+        {"「全角/半角」タブ", "width.html", 1},
+        {"「大文字/小文字」タブ", "case.html", 1},
+        {"「検索」タブ", "search.html", 1},
+        {"「実行」とメッセージ", "exec.html", 0},
+        {"「元に戻す」", "undo.html", 0},
+        {"キーボード操作", "keyboard.html", 0},
     };
-    const std::string contents = staged("Velmaro.hhc");
-    const std::string chm = read(VELMARO_HELP_CHM);
+    const std::vector<ContentsEntry> &contents = file->contents();
+    ASSERT_EQ(contents.size(), std::size(pages));
     const std::vector<std::string> files = projectFiles();
-    for (const Page &page : pages) {
-        SCOPED_TRACE(page.file);
-        // The title in code page 932, directly followed by its page.
-        const std::string entry = Utf8ToCp932Lossy(std::string("<param name=\"Name\" value=\"")
-                                                   + page.title + "\">");
-        const std::size_t at = contents.find(entry);
-        ASSERT_NE(at, std::string::npos);
-        const std::string local = std::string("<param name=\"Local\" value=\"") + page.file + "\">";
-        EXPECT_EQ(contents.find(local, at), contents.find_first_not_of(" \r\n", at + entry.size()));
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const Page &page = pages[i];
+        SCOPED_TRACE(page.title);
+        const ContentsEntry &entry = contents[i];
+        EXPECT_EQ(entry.name, QString::fromUtf8(page.title));
+        EXPECT_EQ(entry.depth, page.depth);
+        if (!page.file) {
+            EXPECT_EQ(entry.local, "");
+            continue;
+        }
+        EXPECT_EQ(entry.local, std::string("/") + page.file);
         EXPECT_NE(std::find(files.begin(), files.end(), page.file), files.end());
-        // A compiled help file keeps its directory of file names uncompressed.
-        EXPECT_NE(chm.find(std::string("/") + page.file), std::string::npos);
+
+        // The page is stored in code page 932 and reads as Japanese text.
+        const auto bytes = file->read(entry.local);
+        ASSERT_TRUE(bytes);
+        EXPECT_FALSE(IsValidUtf8(*bytes));
+        const QString text = file->decodePage(*bytes);
+        EXPECT_TRUE(text.contains(QStringLiteral("<h1>") + entry.name + QStringLiteral("</h1>")));
+        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
     }
+    EXPECT_TRUE(file->read("style.css"));
+    EXPECT_FALSE(file->read("/missing.html"));
+}
+
+// \p chm with the file size in its header set to its own size, as though it
+// had been written that short.
+std::string withDeclaredSize(std::string chm)
+{
+    // The header's first section lies at the offset stored at 0x38; the size
+    // is its third field.
+    const auto place = static_cast<unsigned char>(chm[0x38]);
+    for (int i = 0; i < 8; ++i)
+        chm[place + 8 + i] = static_cast<char>((chm.size() >> (8 * i)) & 0xff);
+    return chm;
+}
+
+TEST_F(HelpFileTest, DamagedCopiesAreRefusedWithAWarning)
+{
+    const std::string chm = read(VELMARO_HELP_CHM);
+    struct Case {
+        const char *label;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"the signature alone", chm.substr(0, 4)},
+        {"the headers alone", chm.substr(0, 0x60)},
+        {"cut after a tenth", chm.substr(0, chm.size() / 10)},
+        {"cut in the middle", chm.substr(0, chm.size() / 2)},
+        {"cut short of its end", chm.substr(0, chm.size() - 64)},
+        {"cut in the middle, its header mended to match", withDeclaredSize(chm.substr(0, chm.size() / 2))},
+        {"zeros of the same size", std::string(chm.size(), '\0')},
+        {"an HTML page", "<html><body>ヘルプ</body></html>"},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')},
+    };
+    const fs::path folder = fs::temp_directory_path() / ("velmaro-damaged-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(folder / "Velmaro.chm", std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_FALSE(ChmFile::open((folder / "Velmaro.chm").string()));
+
+        struct RecordingDialogs final : Dialogs {
+            std::vector<std::string> texts;
+            bool show(MessageKind kind, const std::string &text) override
+            {
+                EXPECT_EQ(kind, MessageKind::Warning);
+                texts.push_back(text);
+                return true;
+            }
+        } dialogs;
+        LookHelp(dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
+                 folder.string() + "/");
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{std::string(HelpUnreadableMessage)});
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(HelpFileTest, PagesAreCodePage932AndTheirLinksResolve)
@@ -171,6 +250,7 @@ TEST_F(HelpFileTest, DescribesEveryMessageOfTheCommands)
         {"insert.html", "ファイル名には使用できません"},
         {"replace.html", "ファイル名には使用できません"},
         {"index.html", "Velmaro.chmが見つかりません"},
+        {"index.html", "Velmaro.chmを開けません"},
         {"index.html", "Version 1.0.1.0"},
     };
     for (const Message &message : messages) {

@@ -53,7 +53,7 @@ private:
         m_form = std::make_unique<TForm1>(m_dialogs, QtPath(m_dir->path()));
         QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
                            &ShellTreeView::delayedChange);
-        m_form->setUrlOpener([this](const QUrl &) {
+        m_form->setHelpViewer([this](const std::string &) {
             ++m_helpOpened;
             return true;
         });
