@@ -42,12 +42,26 @@ std::string RowVerdictText(const RowVerdict &verdict)
 
 // ---- NameTable: open addressing over ids, the names in one buffer.
 
+namespace {
+
+std::uint64_t slotTag(std::size_t hash) noexcept
+{
+    return static_cast<std::uint64_t>(hash) >> 32 << 32;
+}
+
+} // namespace
+
 void RenamePreview::NameTable::clear()
 {
     m_bytes.clear();
     m_starts.assign(1, 0);
-    m_hashes.clear();
     std::fill(m_slots.begin(), m_slots.end(), 0);
+}
+
+void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
 std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash) const noexcept
@@ -55,30 +69,33 @@ std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t 
     if (m_slots.empty())
         return NoId;
     const std::size_t mask = m_slots.size() - 1;
+    const std::uint64_t tag = slotTag(hash);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = m_slots[slot];
+        const std::uint64_t entry = m_slots[slot];
         if (entry == 0)
             return NoId;
-        if (m_hashes[entry - 1] == hash && this->name(entry - 1) == name)
-            return entry - 1;
+        const auto id = static_cast<std::uint32_t>(entry) - 1;
+        if ((entry & ~std::uint64_t { 0xFFFFFFFF }) == tag && this->name(id) == name)
+            return id;
     }
 }
 
-std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_t hash)
+std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
 {
+    added = false;
     if (const std::uint32_t id = find(name, hash); id != NoId)
         return id;
-    if (2 * (m_hashes.size() + 1) > m_slots.size())
+    if (2 * (size() + 1) > m_slots.size())
         grow();
-    const auto id = static_cast<std::uint32_t>(m_hashes.size());
+    added = true;
+    const auto id = static_cast<std::uint32_t>(size());
     m_bytes.append(name);
     m_starts.push_back(static_cast<std::uint32_t>(m_bytes.size()));
-    m_hashes.push_back(hash);
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
     while (m_slots[slot] != 0)
         slot = (slot + 1) & mask;
-    m_slots[slot] = id + 1;
+    m_slots[slot] = slotTag(hash) | (id + 1);
     return id;
 }
 
@@ -86,11 +103,12 @@ void RenamePreview::NameTable::grow()
 {
     m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t id = 0; id < m_hashes.size(); ++id) {
-        std::size_t slot = m_hashes[id] & mask;
+    for (std::uint32_t id = 0; id < size(); ++id) {
+        const std::size_t hash = hashOf(name(id));
+        std::size_t slot = hash & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<std::uint32_t>(id + 1);
+        m_slots[slot] = slotTag(hash) | (id + 1);
     }
 }
 
@@ -101,29 +119,78 @@ RenamePreview::RenamePreview()
 {
 }
 
+std::uint32_t RenamePreview::internName(std::string_view name, std::size_t hash)
+{
+    bool added = false;
+    const std::uint32_t id = m_names.intern(name, hash, added);
+    if (added)
+        m_entries.emplace_back();
+    return id;
+}
+
+RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
+{
+    Group &g = m_entries[entry].*which;
+    if (g.stamp != m_stamp)
+        g = Group { 0, 0, 0, m_stamp };
+    return g;
+}
+
 void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
 {
-    m_folder.clear();
-    for (const std::string &name : unlisted)
-        m_folder.intern(name, hashOf(name));
+    m_folderNames = unlisted;
+    m_recordFiles = true;
+    m_names.clear();
+    m_entries.clear();
+    m_rows.assign(m_rows.size(), RowState {});
+}
+
+// The names of the folder anew, with nothing of the new names met so far.
+void RenamePreview::rebuildNames(const RenameList &list)
+{
+    m_names.clear();
+    m_entries.clear();
+    for (const std::string &name : m_folderNames)
+        m_entries[internName(name, hashOf(name))].inFolder = true;
+    mapRows(list);
+}
+
+void RenamePreview::mapRows(const RenameList &list)
+{
+    for (int r = 1; r < list.rowCount(); ++r) {
+        RowState &s = m_rows[static_cast<std::size_t>(r)];
+        s.source = NoId;
+        const std::string_view disk = list.diskName(r);
+        if (disk.empty())
+            continue;
+        s.source = internName(disk, hashOf(disk));
+        Entry &e = m_entries[s.source];
+        e.inFolder = true;
+        e.sourceRow = r;
+    }
 }
 
 void RenamePreview::reset(const RenameList &list)
 {
+    for (const RowState &s : m_rows) {
+        if (s.source != NoId)
+            m_entries[s.source].sourceRow = 0;
+    }
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
     m_queued.assign(count, 0);
     m_queue.clear();
-    m_sourceRow.assign(m_folder.size(), 0);
-    for (int r = 1; r < list.rowCount(); ++r) {
-        const std::string_view disk = list.diskName(r);
-        if (disk.empty())
-            continue;
-        const std::uint32_t id = m_folder.intern(disk, hashOf(disk));
-        if (id >= m_sourceRow.size())
-            m_sourceRow.resize(id + 1, 0);
-        m_sourceRow[id] = r;
-        m_rows[static_cast<std::size_t>(r)].sourceEntry = id;
+    if (m_recordFiles) {
+        // The load's files stay the folder's, also when the filter drops
+        // their rows.
+        m_recordFiles = false;
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (!list.diskName(r).empty())
+                m_folderNames.emplace_back(list.diskName(r));
+        }
+        rebuildNames(list);
+    } else {
+        mapRows(list);
     }
     update(list);
 }
@@ -132,29 +199,44 @@ void RenamePreview::update(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         return reset(list);
-    m_keys.clear();
-    m_keyGroups.clear();
-    m_targets.clear();
-    m_targetGroups.clear();
+    // New names pile up in the table from one tool to the next: start again
+    // from the folder's names when they outnumber those.
+    if (m_names.size() > 2 * (m_folderNames.size() + m_rows.size()) + 1024)
+        rebuildNames(list);
+    ++m_stamp;
     // Rows come in order, so every link appends and every group's first row
-    // is the first one met: one pass, as the execution renames.
-    for (int r = 1; r < list.rowCount(); ++r) {
-        RowState &s = m_rows[static_cast<std::size_t>(r)];
+    // is the first one met: one pass, as the execution renames. The table's
+    // slots for the rows a little ahead are fetched meanwhile.
+    constexpr int Ahead = 8;
+    std::size_t hashes[2 * Ahead] = {};
+    const int rows = list.rowCount();
+    for (int r = 1; r < rows + Ahead; ++r) {
+        if (r < rows) {
+            hashes[r % (2 * Ahead)] = hashOf(list.cell(RenameList::ColNewName, r));
+            m_names.prefetch(hashes[r % (2 * Ahead)]);
+        }
+        const int row = r - Ahead;
+        if (row < 1)
+            continue;
+        RowState &s = m_rows[static_cast<std::size_t>(row)];
         s.key = {};
         s.target = {};
-        readRow(list, r);
+        readRow(list, row, hashes[row % (2 * Ahead)]);
         if (s.tried) {
-            Group &keyGroup = m_keyGroups[s.key.group];
+            Group &keyGroup = group(&Entry::key, s.key.entry);
             if (keyGroup.first == 0)
-                keyGroup.first = r;
+                keyGroup.first = row;
         }
-        evaluate(r);
-        if (s.renames && m_targetGroups[s.target.group].first == 0)
-            m_targetGroups[s.target.group].first = r;
+        evaluate(row);
+        if (s.renames) {
+            Group &made = group(&Entry::target, s.target.entry);
+            if (made.first == 0)
+                made.first = row;
+        }
     }
 }
 
-void RenamePreview::readRow(const RenameList &list, int row)
+void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
 {
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
@@ -168,42 +250,31 @@ void RenamePreview::readRow(const RenameList &list, int row)
     else if (newName.size() > MaxNameBytes)
         s.checkProblem = RowProblem::TooLong;
     s.tried = ready && s.checkProblem == RowProblem::None;
-    s.targetEntry = NoId;
     if (newName.empty())
         return;
 
-    const std::size_t hash = hashOf(newName);
-    const std::uint32_t key = m_keys.intern(newName, hash);
-    if (key >= m_keyGroups.size())
-        m_keyGroups.resize(key + 1);
-    s.key.group = key;
-    link(&RowState::key, m_keyGroups, row);
+    s.key.entry = internName(newName, hash);
+    link(&RowState::key, &Entry::key, row);
     if (!s.tried)
         return;
 
-    // ASCII without NUL is the same in UTF-8: no conversion, same hash.
-    std::string_view target = newName;
-    std::size_t targetHash = hash;
+    // ASCII without NUL is the same in UTF-8: no conversion, same entry.
+    std::uint32_t target = s.key.entry;
     if (!IsAscii(newName) || newName.find('\0') != std::string_view::npos) {
         std::optional<std::string> converted = Cp932ToDiskName(newName);
         if (!converted)
             return;
         m_scratch = std::move(*converted);
-        target = m_scratch;
-        targetHash = hashOf(target);
+        target = internName(m_scratch, hashOf(m_scratch));
     }
-    const std::uint32_t id = m_targets.intern(target, targetHash);
-    if (id >= m_targetGroups.size())
-        m_targetGroups.resize(id + 1);
-    s.target.group = id;
-    link(&RowState::target, m_targetGroups, row);
-    s.targetEntry = m_folder.find(target, targetHash);
+    s.target.entry = target;
+    link(&RowState::target, &Entry::target, row);
 }
 
-void RenamePreview::link(Link RowState::*member, std::vector<Group> &groups, int row)
+void RenamePreview::link(LinkOf member, GroupOf which, int row)
 {
     Link &l = m_rows[static_cast<std::size_t>(row)].*member;
-    Group &g = groups[l.group];
+    Group &g = group(which, l.entry);
     int after = g.tail;
     while (after > row)
         after = (m_rows[static_cast<std::size_t>(after)].*member).prev;
@@ -219,12 +290,12 @@ void RenamePreview::link(Link RowState::*member, std::vector<Group> &groups, int
         g.tail = row;
 }
 
-void RenamePreview::unlink(Link RowState::*member, std::vector<Group> &groups, int row)
+void RenamePreview::unlink(LinkOf member, GroupOf which, int row)
 {
     Link &l = m_rows[static_cast<std::size_t>(row)].*member;
-    if (l.group == NoId)
+    if (l.entry == NoId)
         return;
-    Group &g = groups[l.group];
+    Group &g = group(which, l.entry);
     if (l.prev != 0)
         (m_rows[static_cast<std::size_t>(l.prev)].*member).next = l.next;
     else
@@ -245,28 +316,29 @@ void RenamePreview::evaluate(int row)
     s.diskProblem = RowProblem::None;
     if (!s.tried)
         return;
-    if (s.target.group == NoId) {
+    if (s.target.entry == NoId) {
         s.diskProblem = RowProblem::NoDiskName;
         return;
     }
-    const std::string_view target = m_targets.name(s.target.group);
+    // Already the file's name: nothing to rename.
+    if (s.target.entry == s.source)
+        return;
+    const std::string_view target = m_names.name(s.target.entry);
     if (target == "." || target == "..") {
         s.diskProblem = RowProblem::NotBare;
         return;
     }
-    // Already the file's name: nothing to rename.
-    if (s.targetEntry != NoId && s.targetEntry == s.sourceEntry)
-        return;
     if (target.size() > MaxDiskNameBytes) {
         s.diskProblem = RowProblem::DiskNameTooLong;
         return;
     }
-    // Made by an earlier row, or held by an entry that no earlier row has
-    // renamed away.
-    const int creator = m_targetGroups[s.target.group].first;
-    bool occupied = creator != 0 && creator < row;
-    if (!occupied && s.targetEntry != NoId) {
-        const int holder = m_sourceRow[s.targetEntry];
+    // Made by an earlier row, or held by an entry of the folder that no
+    // earlier row has renamed away.
+    const Entry &e = m_entries[s.target.entry];
+    const int maker = e.target.stamp == m_stamp ? e.target.first : 0;
+    bool occupied = maker != 0 && maker < row;
+    if (!occupied && e.inFolder) {
+        const int holder = e.sourceRow;
         occupied = !(holder != 0 && holder < row && m_rows[static_cast<std::size_t>(holder)].renames);
     }
     if (occupied)
@@ -282,11 +354,11 @@ int RenamePreview::firstTriedFrom(int row) const noexcept
     return row;
 }
 
-int RenamePreview::nextAfter(const Group &group, Link RowState::*member, int row) const noexcept
+int RenamePreview::nextAfter(const Group &group, int row) const noexcept
 {
     int r = group.head;
     while (r != 0 && r <= row)
-        r = (m_rows[static_cast<std::size_t>(r)].*member).next;
+        r = m_rows[static_cast<std::size_t>(r)].target.next;
     return r;
 }
 
@@ -316,19 +388,19 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
     // Leave the row's groups. The duplicate marks of a group run from its
     // first tried row to its last row, so its whole span may repaint.
     RowState &s = m_rows[static_cast<std::size_t>(row)];
-    if (s.key.group != NoId) {
-        Group &g = m_keyGroups[s.key.group];
+    if (s.key.entry != NoId) {
+        Group &g = group(&Entry::key, s.key.entry);
         widen(g.head);
         widen(g.tail);
         const int next = s.key.next;
-        unlink(&RowState::key, m_keyGroups, row);
+        unlink(&RowState::key, &Entry::key, row);
         if (g.first == row)
             g.first = firstTriedFrom(next);
     }
-    if (s.target.group != NoId) {
-        Group &g = m_targetGroups[s.target.group];
+    if (s.target.entry != NoId) {
+        Group &g = group(&Entry::target, s.target.entry);
         const int next = s.target.next;
-        unlink(&RowState::target, m_targetGroups, row);
+        unlink(&RowState::target, &Entry::target, row);
         // The name it would have made is free again for the next row.
         if (g.first == row) {
             g.first = 0;
@@ -336,9 +408,10 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         }
     }
 
-    readRow(list, row);
-    if (s.key.group != NoId) {
-        Group &g = m_keyGroups[s.key.group];
+    const std::string_view newName = list.cell(RenameList::ColNewName, row);
+    readRow(list, row, hashOf(newName));
+    if (s.key.entry != NoId) {
+        Group &g = group(&Entry::key, s.key.entry);
         if (s.tried && (g.first == 0 || row < g.first))
             g.first = row;
         widen(g.head);
@@ -359,8 +432,8 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         evaluate(r);
         if (rs.diskProblem != oldProblem || rs.renames != oldRenames)
             widen(r);
-        if (rs.target.group != NoId) {
-            Group &g = m_targetGroups[rs.target.group];
+        if (rs.target.entry != NoId) {
+            Group &g = group(&Entry::target, rs.target.entry);
             if (rs.renames && (g.first == 0 || r < g.first)) {
                 // It makes the name now; the row that made it later fails.
                 push(g.first);
@@ -372,17 +445,13 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
                 push(rs.target.next);
             }
         }
-        if (rs.renames != oldRenames && rs.sourceEntry != NoId) {
+        if (rs.renames != oldRenames && rs.source != NoId) {
             // The rows that want this file's present name.
-            const std::string_view source = m_folder.name(rs.sourceEntry);
-            const std::uint32_t wanted = m_targets.find(source, hashOf(source));
-            if (wanted != NoId) {
-                const Group &w = m_targetGroups[wanted];
-                if (rs.renames)
-                    push(nextAfter(w, &RowState::target, r));
-                else if (w.first > r)
-                    push(w.first);
-            }
+            const Group &w = group(&Entry::target, rs.source);
+            if (rs.renames)
+                push(nextAfter(w, r));
+            else if (w.first > r)
+                push(w.first);
         }
     }
     return span;
@@ -395,10 +464,10 @@ RowVerdict RenamePreview::verdict(int row) const noexcept
     const RowState &s = m_rows[static_cast<std::size_t>(row)];
     if (s.checkProblem != RowProblem::None)
         return { s.checkProblem, 0 };
-    if (s.key.group != NoId) {
+    if (s.key.entry != NoId) {
         // A tried row clashes with every row below it of the same new name,
         // and the rows below it with it.
-        const Group &g = m_keyGroups[s.key.group];
+        const Group &g = m_entries[s.key.entry].key;
         if (g.first != 0 && g.first != g.tail && row >= g.first)
             return { RowProblem::Duplicate, row == g.first ? s.key.next : g.first };
     }

@@ -89,64 +89,80 @@ public:
 private:
     static constexpr std::uint32_t NoId = UINT32_MAX;
 
-    // Names by their bytes, each with a dense id; nothing is ever removed.
+    // Byte strings with dense ids; nothing is removed but by clear(). Each
+    // slot holds the upper half of its name's hash beside the id, so that a
+    // probe reads one word.
     class NameTable {
     public:
         void clear();
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
-        std::uint32_t intern(std::string_view name, std::size_t hash);
+        /// The id of \p name; \p added tells whether it is new.
+        std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
+        void prefetch(std::size_t hash) const noexcept;
         [[nodiscard]] std::string_view name(std::uint32_t id) const noexcept
         {
             return std::string_view(m_bytes).substr(m_starts[id], m_starts[id + 1] - m_starts[id]);
         }
-        [[nodiscard]] std::size_t size() const noexcept { return m_hashes.size(); }
+        [[nodiscard]] std::size_t size() const noexcept { return m_starts.size() - 1; }
 
     private:
         void grow();
         std::string m_bytes;
         std::vector<std::uint32_t> m_starts { 0 };
-        std::vector<std::size_t> m_hashes;
-        std::vector<std::uint32_t> m_slots; // id + 1; 0 for a free slot
+        std::vector<std::uint64_t> m_slots; // hash >> 32 << 32 | id + 1; 0 for free
     };
 
     // Rows that share a name, in row order: a list threaded through the
     // rows. `first` is, for a new name, its first row that the execution
-    // would try; for a name on disk, the row that creates it.
+    // would try; for a name on disk, the row that makes it. A group whose
+    // stamp is old is empty.
     struct Group {
         int head = 0;
         int tail = 0;
         int first = 0;
+        std::uint32_t stamp = 0;
+    };
+    // One name: as a new name (code page 932), as a name on disk (UTF-8,
+    // the same bytes for ASCII) and as an entry of the folder.
+    struct Entry {
+        Group key;
+        Group target;
+        int sourceRow = 0; // the row whose file has this name, or 0
+        bool inFolder = false;
     };
     struct Link {
-        std::uint32_t group = NoId;
+        std::uint32_t entry = NoId;
         int prev = 0;
         int next = 0;
     };
     struct RowState {
         Link key; // the new name as the checks compare it
         Link target; // the new name on disk
-        std::uint32_t targetEntry = NoId; // the folder's entry of that name
-        std::uint32_t sourceEntry = NoId; // the folder's entry of the file
+        std::uint32_t source = NoId; // the entry of the file's name on disk
         RowProblem checkProblem = RowProblem::None;
         RowProblem diskProblem = RowProblem::None;
         bool tried = false; // the execution would try to rename it
         bool renames = false; // it would rename its file to another name
     };
+    using LinkOf = Link RowState::*;
+    using GroupOf = Group Entry::*;
 
-    void clearNames();
-    void readRow(const RenameList &list, int row);
-    void link(Link RowState::*link, std::vector<Group> &groups, int row);
-    void unlink(Link RowState::*link, std::vector<Group> &groups, int row);
+    std::uint32_t internName(std::string_view name, std::size_t hash);
+    void rebuildNames(const RenameList &list);
+    void mapRows(const RenameList &list);
+    Group &group(GroupOf which, std::uint32_t entry);
+    void readRow(const RenameList &list, int row, std::size_t hash);
+    void link(LinkOf link, GroupOf group, int row);
+    void unlink(LinkOf link, GroupOf group, int row);
     void evaluate(int row);
     [[nodiscard]] int firstTriedFrom(int row) const noexcept;
-    [[nodiscard]] int nextAfter(const Group &group, Link RowState::*link, int row) const noexcept;
+    [[nodiscard]] int nextAfter(const Group &group, int row) const noexcept;
 
-    NameTable m_folder; // every name on disk of the folder at the load
-    std::vector<int> m_sourceRow; // by folder entry: the row of its file, or 0
-    NameTable m_keys;
-    std::vector<Group> m_keyGroups;
-    NameTable m_targets;
-    std::vector<Group> m_targetGroups;
+    NameTable m_names; // every name met: the folder's, the new ones
+    std::vector<Entry> m_entries;
+    std::vector<std::string> m_folderNames; // the folder's, to rebuild m_names
+    bool m_recordFiles = true; // the next reset() is a load's
+    std::uint32_t m_stamp = 1;
     std::vector<RowState> m_rows; // index 0 unused
     std::vector<int> m_queue; // rows to evaluate again, as a min-heap
     std::vector<char> m_queued;

@@ -274,6 +274,30 @@ TEST(PreviewTest, FilteredRowsStillHoldTheirNames)
     EXPECT_EQ(preview.verdict(1).problem, P::Occupied);
 }
 
+// Many tool runs, each with names never seen before, forget none of the
+// folder's names, the filtered rows' included.
+TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
+{
+    RenameList list = Files({ "a", "b", "c" });
+    RenamePreview preview;
+    preview.setFolderNames({ ".h" });
+    preview.reset(list);
+    list.keepRows([](std::string_view name) { return name != "c"; });
+    preview.reset(list);
+    for (int run = 0; run < 3000; ++run) {
+        list.setCell(RenameList::ColNewName, 1, "n" + std::to_string(run));
+        list.setCell(RenameList::ColNewName, 2, "m" + std::to_string(run));
+        preview.update(list);
+    }
+    const std::string held[] = { ".h", "c", "b" };
+    for (const std::string &name : held) {
+        SCOPED_TRACE(name);
+        list.setCell(RenameList::ColNewName, 1, name);
+        preview.update(list);
+        EXPECT_EQ(preview.verdict(1).problem, P::Occupied);
+    }
+}
+
 // Edits one row at a time, as typing and check clicks do, over a small set
 // of names so that chains, swaps, clashes and freed names come and go. After
 // each edit the verdicts equal those of a fresh pass over the whole list, and
