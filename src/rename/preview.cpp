@@ -138,24 +138,41 @@ RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
 
 void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
 {
-    m_folderNames = unlisted;
-    m_recordFiles = true;
     m_names.clear();
     m_entries.clear();
+    m_folderCount = 0;
     m_rows.assign(m_rows.size(), RowState {});
+    for (const std::string &name : unlisted)
+        addToFolder(internName(name, hashOf(name)));
 }
 
-// The names of the folder anew, with nothing of the new names met so far.
-void RenamePreview::rebuildNames(const RenameList &list)
+void RenamePreview::addToFolder(std::uint32_t entry)
 {
-    m_names.clear();
-    m_entries.clear();
-    for (const std::string &name : m_folderNames)
-        m_entries[internName(name, hashOf(name))].inFolder = true;
-    mapRows(list);
+    if (!m_entries[entry].inFolder) {
+        m_entries[entry].inFolder = true;
+        ++m_folderCount;
+    }
 }
 
-void RenamePreview::mapRows(const RenameList &list)
+// Keeps the folder's names only, forgetting the new names met so far.
+void RenamePreview::forgetNewNames(const RenameList &list)
+{
+    NameTable names = std::move(m_names);
+    const std::vector<Entry> entries = std::move(m_entries);
+    m_names = NameTable {};
+    m_entries.clear();
+    m_folderCount = 0;
+    for (std::uint32_t id = 0; id < names.size(); ++id) {
+        if (entries[id].inFolder)
+            addToFolder(internName(names.name(id), hashOf(names.name(id))));
+    }
+    mapRows(list, {});
+}
+
+// Each row's file as an entry of the folder. \p previous holds the rows'
+// entries before, by row: a row whose file stays where it was (a reset
+// without a load or the filter) costs one comparison, not a lookup.
+void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
 {
     for (int r = 1; r < list.rowCount(); ++r) {
         RowState &s = m_rows[static_cast<std::size_t>(r)];
@@ -163,35 +180,29 @@ void RenamePreview::mapRows(const RenameList &list)
         const std::string_view disk = list.diskName(r);
         if (disk.empty())
             continue;
-        s.source = internName(disk, hashOf(disk));
-        Entry &e = m_entries[s.source];
-        e.inFolder = true;
-        e.sourceRow = r;
+        const std::uint32_t before
+            = static_cast<std::size_t>(r) < previous.size() ? previous[static_cast<std::size_t>(r)] : NoId;
+        s.source = before != NoId && m_names.name(before) == disk ? before : internName(disk, hashOf(disk));
+        addToFolder(s.source);
+        m_entries[s.source].sourceRow = r;
     }
 }
 
 void RenamePreview::reset(const RenameList &list)
 {
-    for (const RowState &s : m_rows) {
-        if (s.source != NoId)
-            m_entries[s.source].sourceRow = 0;
+    m_previous.resize(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        m_previous[r] = m_rows[r].source;
+        if (m_rows[r].source != NoId)
+            m_entries[m_rows[r].source].sourceRow = 0;
     }
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
     m_queued.assign(count, 0);
     m_queue.clear();
-    if (m_recordFiles) {
-        // The load's files stay the folder's, also when the filter drops
-        // their rows.
-        m_recordFiles = false;
-        for (int r = 1; r < list.rowCount(); ++r) {
-            if (!list.diskName(r).empty())
-                m_folderNames.emplace_back(list.diskName(r));
-        }
-        rebuildNames(list);
-    } else {
-        mapRows(list);
-    }
+    // The files of rows that the filter drops stay in the table: the folder
+    // still holds their names.
+    mapRows(list, m_previous);
     update(list);
 }
 
@@ -201,8 +212,8 @@ void RenamePreview::update(const RenameList &list)
         return reset(list);
     // New names pile up in the table from one tool to the next: start again
     // from the folder's names when they outnumber those.
-    if (m_names.size() > 2 * (m_folderNames.size() + m_rows.size()) + 1024)
-        rebuildNames(list);
+    if (m_names.size() > 2 * (m_folderCount + m_rows.size()) + 1024)
+        forgetNewNames(list);
     ++m_stamp;
     // Rows come in order, so every link appends and every group's first row
     // is the first one met: one pass, as the execution renames. The table's

@@ -148,8 +148,9 @@ private:
     using GroupOf = Group Entry::*;
 
     std::uint32_t internName(std::string_view name, std::size_t hash);
-    void rebuildNames(const RenameList &list);
-    void mapRows(const RenameList &list);
+    void addToFolder(std::uint32_t entry);
+    void forgetNewNames(const RenameList &list);
+    void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
     Group &group(GroupOf which, std::uint32_t entry);
     void readRow(const RenameList &list, int row, std::size_t hash);
     void link(LinkOf link, GroupOf group, int row);
@@ -160,12 +161,12 @@ private:
 
     NameTable m_names; // every name met: the folder's, the new ones
     std::vector<Entry> m_entries;
-    std::vector<std::string> m_folderNames; // the folder's, to rebuild m_names
-    bool m_recordFiles = true; // the next reset() is a load's
+    std::size_t m_folderCount = 0; // entries that the folder holds
     std::uint32_t m_stamp = 1;
     std::vector<RowState> m_rows; // index 0 unused
     std::vector<int> m_queue; // rows to evaluate again, as a min-heap
     std::vector<char> m_queued;
+    std::vector<std::uint32_t> m_previous; // the rows' files before a reset
     std::string m_scratch;
 };
 
