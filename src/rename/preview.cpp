@@ -58,6 +58,17 @@ void RenamePreview::NameTable::clear()
     std::fill(m_slots.begin(), m_slots.end(), 0);
 }
 
+void RenamePreview::NameTable::reserve(std::size_t count)
+{
+    std::size_t slots = 64;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > m_slots.size()) {
+        m_slots.assign(slots, 0);
+        clear();
+    }
+}
+
 void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
 {
     if (!m_slots.empty())
@@ -160,7 +171,9 @@ void RenamePreview::forgetNewNames(const RenameList &list)
     NameTable names = std::move(m_names);
     const std::vector<Entry> entries = std::move(m_entries);
     m_names = NameTable {};
+    m_names.reserve(names.size());
     m_entries.clear();
+    m_entries.reserve(entries.size());
     m_folderCount = 0;
     for (std::uint32_t id = 0; id < names.size(); ++id) {
         if (entries[id].inFolder)

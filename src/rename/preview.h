@@ -95,6 +95,8 @@ private:
     class NameTable {
     public:
         void clear();
+        /// Room for \p count names without growing; only on an empty table.
+        void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
         /// The id of \p name; \p added tells whether it is new.
         std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
