@@ -10,6 +10,7 @@
 
 #include "encoding.h"
 #include "nametools.h"
+#include "preview.h"
 #include "renamelist.h"
 #include "searchfilter.h"
 
@@ -134,6 +135,96 @@ void BM_FilterMoveAll(benchmark::State &state)
     RunOverList(state, [](RenameList &list) { FilterRows(list, { "_0000", false, false }); });
 }
 
+// A tool and then the marks of the rows that "実行" would refuse or fail, as
+// the window keeps them after every tool: the preview learnt the folder at
+// the load, outside the timing.
+template <typename Tool> void RunWithPreview(benchmark::State &state, Tool tool)
+{
+    RenamePreview preview;
+    preview.setFolderNames({ ".hidden", ".thumbnails", "photos" });
+    const int rows = static_cast<int>(state.range(0));
+    preview.reset(MakeList(rows));
+    RunOverList(state, [&](RenameList &list) {
+        tool(list);
+        preview.update(list);
+    });
+}
+
+void BM_PreviewAfterCopy(benchmark::State &state)
+{
+    RunWithPreview(state, [](RenameList &list) {
+        const int rows = list.rowCount();
+        for (int row = 1; row < rows; ++row) {
+            if (list.isChecked(row))
+                list.setCell(RenameList::ColNewName, row, list.workingName(row));
+        }
+    });
+}
+
+void BM_InsertAndPreview(benchmark::State &state)
+{
+    RunWithPreview(state, [](RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); });
+}
+
+void BM_ReplaceAndPreview(benchmark::State &state)
+{
+    RunWithPreview(state, [](RenameList &list) {
+        (void)ReplaceText(list, { "photo", "image", true });
+    });
+}
+
+void BM_WidthToFullAndPreview(benchmark::State &state)
+{
+    RunWithPreview(state, [](RenameList &list) {
+        ConvertWidth(list, { WidthDirection::ToFullWidth, true });
+    });
+}
+
+// Every new name the same: one group of all rows, which the duplicate marks
+// and the names on disk both meet.
+void BM_DeleteAllAndPreview(benchmark::State &state)
+{
+    RunWithPreview(state, [](RenameList &list) { DeleteText(list, { false, 1, 100, true }); });
+}
+
+// One typed character in a row of the middle, then one in a row of a group
+// of all rows: the marks follow each at once.
+void BM_PreviewTyping(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    RenameList list = MakeList(rows);
+    RenamePreview preview;
+    preview.reset(list);
+    (void)InsertText(list, { true, 1, "_x" });
+    preview.update(list);
+    const int row = rows / 2;
+    const std::string names[] = { "photo_000001.JPG", "new name.JPG" };
+    std::size_t i = 0;
+    for (auto _ : state) {
+        list.setCell(RenameList::ColNewName, row, names[i++ % 2]);
+        benchmark::DoNotOptimize(preview.rowChanged(list, row));
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_PreviewTypingInOneBigGroup(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    RenameList list = MakeList(rows);
+    RenamePreview preview;
+    preview.reset(list);
+    DeleteText(list, { false, 1, 100, true });
+    preview.update(list);
+    const int row = rows / 2;
+    const std::string names[] = { ".JPG", ".JPGx" };
+    std::size_t i = 0;
+    for (auto _ : state) {
+        list.setCell(RenameList::ColNewName, row, names[i++ % 2]);
+        benchmark::DoNotOptimize(preview.rowChanged(list, row));
+    }
+    state.SetComplexityN(rows);
+}
+
 // Builds the width and case tables before any timing starts.
 const bool TablesReady = [] {
     RenameList list = MakeList(1);
@@ -158,6 +249,13 @@ BENCHMARK(BM_CaseToLower) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepAllIgnoreCase) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
+BENCHMARK(BM_PreviewAfterCopy) VELMARO_LIST_SIZES;
+BENCHMARK(BM_InsertAndPreview) VELMARO_LIST_SIZES;
+BENCHMARK(BM_ReplaceAndPreview) VELMARO_LIST_SIZES;
+BENCHMARK(BM_WidthToFullAndPreview) VELMARO_LIST_SIZES;
+BENCHMARK(BM_DeleteAllAndPreview) VELMARO_LIST_SIZES;
+BENCHMARK(BM_PreviewTyping) VELMARO_LIST_SIZES;
+BENCHMARK(BM_PreviewTypingInOneBigGroup) VELMARO_LIST_SIZES;
 
 } // namespace
 

@@ -167,7 +167,8 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
     return order;
 }
 
-std::vector<FileEntry> ListFolder(const std::string &path, FolderId *folderId)
+std::vector<FileEntry> ListFolder(
+    const std::string &path, FolderId *folderId, std::vector<std::string> *unlisted)
 {
     std::vector<FileEntry> files;
     if (folderId)
@@ -196,11 +197,17 @@ std::vector<FileEntry> ListFolder(const std::string &path, FolderId *folderId)
                 return files;
             break;
         }
-        if (entry->d_name[0] == '.' || isFolder(dirFd, entry))
+        if (entry->d_name[0] == '.' || isFolder(dirFd, entry)) {
+            if (unlisted && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlisted->emplace_back(entry->d_name);
             continue;
+        }
         std::string name(entry->d_name);
-        if (!hidden.empty() && hidden.count(name))
+        if (!hidden.empty() && hidden.count(name)) {
+            if (unlisted)
+                unlisted->push_back(std::move(name));
             continue;
+        }
         diskNames.push_back(std::move(name));
     }
 

@@ -25,9 +25,12 @@ struct FolderId {
 /// files: names beginning with "." and names listed in the folder's ".hidden"
 /// file. A broken link counts as a file. A folder that cannot be read gives
 /// no files. \p folderId, when given, receives the identity of the folder
-/// that was read (unknown when none was).
-[[nodiscard]] std::vector<FileEntry> ListFolder(
-    const std::string &path, FolderId *folderId = nullptr);
+/// that was read (unknown when none was). When \p unlisted is given, it
+/// receives the names on disk of the entries left out (hidden files,
+/// sub-folders, links to folders; not "." and ".."), in no particular order:
+/// they still hold their names.
+[[nodiscard]] std::vector<FileEntry> ListFolder(const std::string &path,
+    FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr);
 
 /// The order in which file managers sort by name: natural (digits compare as
 /// numbers), case-insensitive, by the collation of the user's locale. Returns

@@ -9,12 +9,11 @@
 #include "namerules.h"
 
 namespace velmaro {
-namespace {
 
 // IsValidNameText in one pass over the name instead of one search per
 // forbidden character: the same verdict, as each search only ever matches a
 // byte that begins a character. It runs on every row of the list.
-bool holdsForbiddenChar(std::string_view name) noexcept
+bool HoldsForbiddenChar(std::string_view name) noexcept
 {
     static constexpr std::array<bool, 256> forbidden = [] {
         std::array<bool, 256> table{};
@@ -31,8 +30,6 @@ bool holdsForbiddenChar(std::string_view name) noexcept
     }
     return false;
 }
-
-} // namespace
 
 bool ReadinessPass(RenameList &list)
 {
@@ -55,7 +52,7 @@ bool CheckNewNameChars(RenameList &list)
     bool ok = true;
     const int rows = list.rowCount();
     for (int r = 1; r < rows; ++r) {
-        if (list.isChecked(r) && holdsForbiddenChar(list.cell(RenameList::ColNewName, r))) {
+        if (list.isChecked(r) && HoldsForbiddenChar(list.cell(RenameList::ColNewName, r))) {
             list.setCell(RenameList::ColCheck, r, "0");
             ok = false;
         }

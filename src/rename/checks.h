@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "renamelist.h"
 
@@ -11,6 +12,10 @@ namespace velmaro {
 /// The longest new name allowed, in code page 932 bytes (a double-byte
 /// character counts 2): 208 passes, 209 is too long.
 inline constexpr std::size_t MaxNameBytes = 208;
+
+/// True when \p name holds a forbidden character as a character of its own:
+/// the opposite of IsValidNameText, in one pass over the name.
+[[nodiscard]] bool HoldsForbiddenChar(std::string_view name) noexcept;
 
 /// The readiness pass: a checked row with a name and a new name is ready; a
 /// checked row that lacks either gets the empty check mark (unchecked).

@@ -1,9 +1,14 @@
 #include "newnamedelegate.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
+#include <QStyle>
 #include <QValidator>
 
+#include "renamelistmodel.h"
 #include "screentext.h"
 
 namespace velmaro {
@@ -58,6 +63,31 @@ void NewNameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 } // namespace velmaro
 
 namespace velmaro {
+
+void NewNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(RenameListModel::ProblemRole).toBool())
+        return;
+    const QColor error = errorColor(option->palette);
+    option->palette.setColor(QPalette::Text, error);
+    option->palette.setColor(QPalette::WindowText, error);
+    const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
+    option->icon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                    style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, option->widget));
+    const int side = std::max(8, option->fontMetrics.height() - 4);
+    option->decorationSize = QSize(side, side);
+    option->decorationPosition = QStyleOptionViewItem::Left;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+}
+
+QColor NewNameDelegate::errorColor(const QPalette &palette)
+{
+    // Qt's palette has no error role: a dark red on light themes, a light
+    // red on dark ones.
+    return palette.color(QPalette::Base).lightness() >= 128 ? QColor(0xC0, 0x00, 0x00)
+                                                            : QColor(0xFF, 0x70, 0x70);
+}
 
 void NewNameDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -22,6 +24,13 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    /// A row that "実行" would refuse or fail draws its new name in the
+    /// error colour behind a small warning icon; other rows as they are.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+    /// The error colour of \p palette: a red that reads on its base colour.
+    [[nodiscard]] static QColor errorColor(const QPalette &palette);
 
     /// The editor that is open now, or null.
     [[nodiscard]] QLineEdit *openEditor() const { return m_editor; }

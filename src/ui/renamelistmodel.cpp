@@ -1,5 +1,7 @@
 #include "renamelistmodel.h"
 
+#include <algorithm>
+
 #include "screentext.h"
 
 namespace velmaro {
@@ -8,6 +10,7 @@ RenameListModel::RenameListModel(RenameList &list, QObject *parent)
     : QAbstractTableModel(parent)
     , m_list(list)
 {
+    m_preview.reset(m_list);
 }
 
 int RenameListModel::rowCount(const QModelIndex &parent) const
@@ -35,6 +38,21 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
         return FromCp932(m_list.cell(col, row));
+    if (col == RenameList::ColNewName) {
+        switch (role) {
+        case ProblemRole:
+            return m_preview.verdict(row).problem != RowProblem::None;
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole: {
+            const RowVerdict verdict = m_preview.verdict(row);
+            if (verdict.problem == RowProblem::None)
+                return {};
+            return QString::fromStdString(RowVerdictText(verdict));
+        }
+        default:
+            break;
+        }
+    }
     return {};
 }
 
@@ -82,6 +100,27 @@ void RenameListModel::setCell(int col, int row, std::string_view cp932)
     m_list.setCell(col, row, cp932);
     const QModelIndex cell = index(row - 1, col);
     Q_EMIT dataChanged(cell, cell);
+    if (col == RenameList::ColCheck || col == RenameList::ColNewName)
+        rowChanged(row);
+}
+
+void RenameListModel::rowChanged(int row)
+{
+    const RenamePreview::RowSpan span = m_preview.rowChanged(m_list, row);
+    if (span.first <= span.last)
+        Q_EMIT dataChanged(index(span.first - 1, RenameList::ColNewName),
+                           index(span.last - 1, RenameList::ColNewName));
+}
+
+void RenameListModel::endListReset()
+{
+    m_preview.reset(m_list);
+    endResetModel();
+}
+
+void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted)
+{
+    m_preview.setFolderNames(unlisted);
 }
 
 void RenameListModel::toggleCheck(int row)
@@ -91,6 +130,13 @@ void RenameListModel::toggleCheck(int row)
 
 void RenameListModel::columnChanged(int col)
 {
+    if (col == RenameList::ColCheck || col == RenameList::ColNewName) {
+        m_preview.update(m_list);
+        // The marks show in the new-name column, whichever column changed.
+        const int first = std::min<int>(col, RenameList::ColNewName);
+        Q_EMIT dataChanged(index(0, first), index(rowCount() - 1, RenameList::ColNewName));
+        return;
+    }
     Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
 }
 

@@ -2,6 +2,10 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+#include <vector>
+
+#include "preview.h"
 #include "renamelist.h"
 
 namespace velmaro {
@@ -12,6 +16,10 @@ namespace velmaro {
 class RenameListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    /// The new-name cell of a row that "実行" would refuse or fail answers
+    /// this role with true; its tooltip and accessible description give why.
+    static constexpr int ProblemRole = Qt::UserRole + 1;
+
     explicit RenameListModel(RenameList &list, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -33,13 +41,23 @@ public:
     /// Call around a change of the whole list (a load, the filter, a row
     /// count change).
     void beginListReset() { beginResetModel(); }
-    void endListReset() { endResetModel(); }
+    void endListReset();
 
     /// Repaints one column of every row after a tool has written it.
     void columnChanged(int col);
 
+    /// At a load, before the list changes: the names on disk of the folder's
+    /// entries that are not listed (hidden files, sub-folders).
+    void setFolderNames(const std::vector<std::string> &unlisted);
+
+    /// What "実行" would make of data row \p row.
+    [[nodiscard]] RowVerdict verdict(int row) const { return m_preview.verdict(row); }
+
 private:
+    void rowChanged(int row);
+
     RenameList &m_list;
+    RenamePreview m_preview;
 };
 
 } // namespace velmaro

@@ -380,15 +380,17 @@ void TForm1::FormCreate()
 bool TForm1::LoadFileList()
 {
     std::vector<FileEntry> files;
+    std::vector<std::string> unlisted;
     {
         BusyCursor busy;
-        files = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder);
+        files = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
     }
     const bool any = !files.empty();
     const QModelIndex current = MoStg->currentIndex();
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
     MoStg->closeOpenEditor();
     m_model->beginListReset();
+    m_model->setFolderNames(unlisted);
     m_list.load(std::move(files));
     m_model->endListReset();
     MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),

@@ -1,0 +1,501 @@
+#include "preview.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "checks.h"
+#include "encoding.h"
+
+namespace velmaro {
+namespace {
+
+std::size_t hashOf(std::string_view name) noexcept
+{
+    return std::hash<std::string_view> {}(name);
+}
+
+} // namespace
+
+std::string RowVerdictText(const RowVerdict &verdict)
+{
+    switch (verdict.problem) {
+    case RowProblem::None:
+        return {};
+    case RowProblem::ForbiddenChar:
+        return "ファイル名に使用できない文字（\\ ? / \" : < > * |）が含まれています";
+    case RowProblem::TooLong:
+        return "ファイル名が長すぎます（" + std::to_string(MaxNameBytes) + "バイトまで）";
+    case RowProblem::Duplicate:
+        return "ファイル名が重複しています（" + std::to_string(verdict.otherRow + 1) + "行目）";
+    case RowProblem::NotBare:
+        return "「.」と「..」はファイル名にできません";
+    case RowProblem::NoDiskName:
+        return "UTF-8 に正しく変換できません";
+    case RowProblem::DiskNameTooLong:
+        return "UTF-8 で" + std::to_string(MaxDiskNameBytes) + "バイトを超えます";
+    case RowProblem::Occupied:
+        return "同じ名前のファイルがフォルダにあります";
+    }
+    return {};
+}
+
+// ---- NameTable: open addressing over ids, the names in one buffer.
+
+namespace {
+
+std::uint64_t slotTag(std::size_t hash) noexcept
+{
+    return static_cast<std::uint64_t>(hash) >> 32 << 32;
+}
+
+} // namespace
+
+void RenamePreview::NameTable::clear()
+{
+    m_bytes.clear();
+    m_starts.assign(1, 0);
+    std::fill(m_slots.begin(), m_slots.end(), 0);
+}
+
+void RenamePreview::NameTable::reserve(std::size_t count)
+{
+    std::size_t slots = 64;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots > m_slots.size()) {
+        m_slots.assign(slots, 0);
+        clear();
+    }
+}
+
+void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+}
+
+std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash) const noexcept
+{
+    if (m_slots.empty())
+        return NoId;
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint64_t tag = slotTag(hash);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (entry == 0)
+            return NoId;
+        const auto id = static_cast<std::uint32_t>(entry) - 1;
+        if ((entry & ~std::uint64_t { 0xFFFFFFFF }) == tag && this->name(id) == name)
+            return id;
+    }
+}
+
+std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
+{
+    added = false;
+    if (const std::uint32_t id = find(name, hash); id != NoId)
+        return id;
+    if (2 * (size() + 1) > m_slots.size())
+        grow();
+    added = true;
+    const auto id = static_cast<std::uint32_t>(size());
+    m_bytes.append(name);
+    m_starts.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = slotTag(hash) | (id + 1);
+    return id;
+}
+
+void RenamePreview::NameTable::grow()
+{
+    m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::uint32_t id = 0; id < size(); ++id) {
+        const std::size_t hash = hashOf(name(id));
+        std::size_t slot = hash & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = slotTag(hash) | (id + 1);
+    }
+}
+
+// ---- RenamePreview
+
+RenamePreview::RenamePreview()
+    : m_rows(2)
+{
+}
+
+std::uint32_t RenamePreview::internName(std::string_view name, std::size_t hash)
+{
+    bool added = false;
+    const std::uint32_t id = m_names.intern(name, hash, added);
+    if (added)
+        m_entries.emplace_back();
+    return id;
+}
+
+RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
+{
+    Group &g = m_entries[entry].*which;
+    if (g.stamp != m_stamp)
+        g = Group { 0, 0, 0, m_stamp };
+    return g;
+}
+
+void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
+{
+    m_names.clear();
+    m_entries.clear();
+    m_folderCount = 0;
+    m_rows.assign(m_rows.size(), RowState {});
+    for (const std::string &name : unlisted)
+        addToFolder(internName(name, hashOf(name)));
+}
+
+void RenamePreview::addToFolder(std::uint32_t entry)
+{
+    if (!m_entries[entry].inFolder) {
+        m_entries[entry].inFolder = true;
+        ++m_folderCount;
+    }
+}
+
+// Keeps the folder's names only, forgetting the new names met so far.
+void RenamePreview::forgetNewNames(const RenameList &list)
+{
+    NameTable names = std::move(m_names);
+    const std::vector<Entry> entries = std::move(m_entries);
+    m_names = NameTable {};
+    m_names.reserve(names.size());
+    m_entries.clear();
+    m_entries.reserve(entries.size());
+    m_folderCount = 0;
+    for (std::uint32_t id = 0; id < names.size(); ++id) {
+        if (entries[id].inFolder)
+            addToFolder(internName(names.name(id), hashOf(names.name(id))));
+    }
+    mapRows(list, {});
+}
+
+// Each row's file as an entry of the folder. \p previous holds the rows'
+// entries before, by row: a row whose file stays where it was (a reset
+// without a load or the filter) costs one comparison, not a lookup.
+void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
+{
+    for (int r = 1; r < list.rowCount(); ++r) {
+        RowState &s = m_rows[static_cast<std::size_t>(r)];
+        s.source = NoId;
+        const std::string_view disk = list.diskName(r);
+        if (disk.empty())
+            continue;
+        const std::uint32_t before
+            = static_cast<std::size_t>(r) < previous.size() ? previous[static_cast<std::size_t>(r)] : NoId;
+        s.source = before != NoId && m_names.name(before) == disk ? before : internName(disk, hashOf(disk));
+        addToFolder(s.source);
+        m_entries[s.source].sourceRow = r;
+    }
+}
+
+void RenamePreview::reset(const RenameList &list)
+{
+    m_previous.resize(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        m_previous[r] = m_rows[r].source;
+        if (m_rows[r].source != NoId)
+            m_entries[m_rows[r].source].sourceRow = 0;
+    }
+    const auto count = static_cast<std::size_t>(list.rowCount());
+    m_rows.assign(count, RowState {});
+    m_queued.assign(count, 0);
+    m_queue.clear();
+    // The files of rows that the filter drops stay in the table: the folder
+    // still holds their names.
+    mapRows(list, m_previous);
+    update(list);
+}
+
+void RenamePreview::update(const RenameList &list)
+{
+    if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
+        return reset(list);
+    // New names pile up in the table from one tool to the next: start again
+    // from the folder's names when they outnumber those.
+    if (m_names.size() > 2 * (m_folderCount + m_rows.size()) + 1024)
+        forgetNewNames(list);
+    ++m_stamp;
+    // Rows come in order, so every link appends and every group's first row
+    // is the first one met: one pass, as the execution renames. The table's
+    // slots for the rows a little ahead are fetched meanwhile.
+    constexpr int Ahead = 8;
+    std::size_t hashes[2 * Ahead] = {};
+    const int rows = list.rowCount();
+    for (int r = 1; r < rows + Ahead; ++r) {
+        if (r < rows) {
+            hashes[r % (2 * Ahead)] = hashOf(list.cell(RenameList::ColNewName, r));
+            m_names.prefetch(hashes[r % (2 * Ahead)]);
+        }
+        const int row = r - Ahead;
+        if (row < 1)
+            continue;
+        RowState &s = m_rows[static_cast<std::size_t>(row)];
+        s.key = {};
+        s.target = {};
+        readRow(list, row, hashes[row % (2 * Ahead)]);
+        if (s.tried) {
+            Group &keyGroup = group(&Entry::key, s.key.entry);
+            if (keyGroup.first == 0)
+                keyGroup.first = row;
+        }
+        evaluate(row);
+        if (s.renames) {
+            Group &made = group(&Entry::target, s.target.entry);
+            if (made.first == 0)
+                made.first = row;
+        }
+    }
+}
+
+void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
+{
+    RowState &s = m_rows[static_cast<std::size_t>(row)];
+    const std::string_view newName = list.cell(RenameList::ColNewName, row);
+    // The readiness pass unchecks a checked row without a name or a new
+    // name before any check looks at it.
+    const bool ready = list.isChecked(row) && !newName.empty()
+        && !list.cell(RenameList::ColName, row).empty();
+    s.checkProblem = RowProblem::None;
+    if (ready && HoldsForbiddenChar(newName))
+        s.checkProblem = RowProblem::ForbiddenChar;
+    else if (newName.size() > MaxNameBytes)
+        s.checkProblem = RowProblem::TooLong;
+    s.tried = ready && s.checkProblem == RowProblem::None;
+    if (newName.empty())
+        return;
+
+    s.key.entry = internName(newName, hash);
+    link(&RowState::key, &Entry::key, row);
+    if (!s.tried)
+        return;
+
+    // ASCII without NUL is the same in UTF-8: no conversion, same entry.
+    std::uint32_t target = s.key.entry;
+    if (!IsAscii(newName) || newName.find('\0') != std::string_view::npos) {
+        std::optional<std::string> converted = Cp932ToDiskName(newName);
+        if (!converted)
+            return;
+        m_scratch = std::move(*converted);
+        target = internName(m_scratch, hashOf(m_scratch));
+    }
+    s.target.entry = target;
+    link(&RowState::target, &Entry::target, row);
+}
+
+void RenamePreview::link(LinkOf member, GroupOf which, int row)
+{
+    Link &l = m_rows[static_cast<std::size_t>(row)].*member;
+    Group &g = group(which, l.entry);
+    int after = g.tail;
+    while (after > row)
+        after = (m_rows[static_cast<std::size_t>(after)].*member).prev;
+    l.prev = after;
+    l.next = after != 0 ? (m_rows[static_cast<std::size_t>(after)].*member).next : g.head;
+    if (after != 0)
+        (m_rows[static_cast<std::size_t>(after)].*member).next = row;
+    else
+        g.head = row;
+    if (l.next != 0)
+        (m_rows[static_cast<std::size_t>(l.next)].*member).prev = row;
+    else
+        g.tail = row;
+}
+
+void RenamePreview::unlink(LinkOf member, GroupOf which, int row)
+{
+    Link &l = m_rows[static_cast<std::size_t>(row)].*member;
+    if (l.entry == NoId)
+        return;
+    Group &g = group(which, l.entry);
+    if (l.prev != 0)
+        (m_rows[static_cast<std::size_t>(l.prev)].*member).next = l.next;
+    else
+        g.head = l.next;
+    if (l.next != 0)
+        (m_rows[static_cast<std::size_t>(l.next)].*member).prev = l.prev;
+    else
+        g.tail = l.prev;
+    l = {};
+}
+
+// What the execution meets on disk at the row's turn, given the outcome of
+// every row before it.
+void RenamePreview::evaluate(int row)
+{
+    RowState &s = m_rows[static_cast<std::size_t>(row)];
+    s.renames = false;
+    s.diskProblem = RowProblem::None;
+    if (!s.tried)
+        return;
+    if (s.target.entry == NoId) {
+        s.diskProblem = RowProblem::NoDiskName;
+        return;
+    }
+    // Already the file's name: nothing to rename.
+    if (s.target.entry == s.source)
+        return;
+    const std::string_view target = m_names.name(s.target.entry);
+    if (target == "." || target == "..") {
+        s.diskProblem = RowProblem::NotBare;
+        return;
+    }
+    if (target.size() > MaxDiskNameBytes) {
+        s.diskProblem = RowProblem::DiskNameTooLong;
+        return;
+    }
+    // Made by an earlier row, or held by an entry of the folder that no
+    // earlier row has renamed away.
+    const Entry &e = m_entries[s.target.entry];
+    const int maker = e.target.stamp == m_stamp ? e.target.first : 0;
+    bool occupied = maker != 0 && maker < row;
+    if (!occupied && e.inFolder) {
+        const int holder = e.sourceRow;
+        occupied = !(holder != 0 && holder < row && m_rows[static_cast<std::size_t>(holder)].renames);
+    }
+    if (occupied)
+        s.diskProblem = RowProblem::Occupied;
+    else
+        s.renames = true;
+}
+
+int RenamePreview::firstTriedFrom(int row) const noexcept
+{
+    while (row != 0 && !m_rows[static_cast<std::size_t>(row)].tried)
+        row = m_rows[static_cast<std::size_t>(row)].key.next;
+    return row;
+}
+
+int RenamePreview::nextAfter(const Group &group, int row) const noexcept
+{
+    int r = group.head;
+    while (r != 0 && r <= row)
+        r = m_rows[static_cast<std::size_t>(r)].target.next;
+    return r;
+}
+
+RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row)
+{
+    if (m_rows.size() != static_cast<std::size_t>(list.rowCount())) {
+        reset(list);
+        return { 1, list.rowCount() - 1 };
+    }
+    if (row < 1 || row >= list.rowCount())
+        return {};
+    RowSpan span { row, row };
+    const auto widen = [&span](int r) {
+        if (r != 0) {
+            span.first = std::min(span.first, r);
+            span.last = std::max(span.last, r);
+        }
+    };
+    const auto push = [this](int r) {
+        if (r != 0 && !m_queued[static_cast<std::size_t>(r)]) {
+            m_queued[static_cast<std::size_t>(r)] = 1;
+            m_queue.push_back(r);
+            std::push_heap(m_queue.begin(), m_queue.end(), std::greater<> {});
+        }
+    };
+
+    // Leave the row's groups. The duplicate marks of a group run from its
+    // first tried row to its last row, so its whole span may repaint.
+    RowState &s = m_rows[static_cast<std::size_t>(row)];
+    if (s.key.entry != NoId) {
+        Group &g = group(&Entry::key, s.key.entry);
+        widen(g.head);
+        widen(g.tail);
+        const int next = s.key.next;
+        unlink(&RowState::key, &Entry::key, row);
+        if (g.first == row)
+            g.first = firstTriedFrom(next);
+    }
+    if (s.target.entry != NoId) {
+        Group &g = group(&Entry::target, s.target.entry);
+        const int next = s.target.next;
+        unlink(&RowState::target, &Entry::target, row);
+        // The name it would have made is free again for the next row.
+        if (g.first == row) {
+            g.first = 0;
+            push(next);
+        }
+    }
+
+    const std::string_view newName = list.cell(RenameList::ColNewName, row);
+    readRow(list, row, hashOf(newName));
+    if (s.key.entry != NoId) {
+        Group &g = group(&Entry::key, s.key.entry);
+        if (s.tried && (g.first == 0 || row < g.first))
+            g.first = row;
+        widen(g.head);
+        widen(g.tail);
+    }
+
+    // Rows after it, in row order: each sees the final outcome of every row
+    // before it, and is evaluated at most once.
+    push(row);
+    while (!m_queue.empty()) {
+        std::pop_heap(m_queue.begin(), m_queue.end(), std::greater<> {});
+        const int r = m_queue.back();
+        m_queue.pop_back();
+        m_queued[static_cast<std::size_t>(r)] = 0;
+        RowState &rs = m_rows[static_cast<std::size_t>(r)];
+        const RowProblem oldProblem = rs.diskProblem;
+        const bool oldRenames = rs.renames;
+        evaluate(r);
+        if (rs.diskProblem != oldProblem || rs.renames != oldRenames)
+            widen(r);
+        if (rs.target.entry != NoId) {
+            Group &g = group(&Entry::target, rs.target.entry);
+            if (rs.renames && (g.first == 0 || r < g.first)) {
+                // It makes the name now; the row that made it later fails.
+                push(g.first);
+                g.first = r;
+            } else if (!rs.renames && (g.first == r || g.first == 0)) {
+                // Nobody makes the name up to here: the next row may.
+                if (g.first == r)
+                    g.first = 0;
+                push(rs.target.next);
+            }
+        }
+        if (rs.renames != oldRenames && rs.source != NoId) {
+            // The rows that want this file's present name.
+            const Group &w = group(&Entry::target, rs.source);
+            if (rs.renames)
+                push(nextAfter(w, r));
+            else if (w.first > r)
+                push(w.first);
+        }
+    }
+    return span;
+}
+
+RowVerdict RenamePreview::verdict(int row) const noexcept
+{
+    if (row < 1 || static_cast<std::size_t>(row) >= m_rows.size())
+        return {};
+    const RowState &s = m_rows[static_cast<std::size_t>(row)];
+    if (s.checkProblem != RowProblem::None)
+        return { s.checkProblem, 0 };
+    if (s.key.entry != NoId) {
+        // A tried row clashes with every row below it of the same new name,
+        // and the rows below it with it.
+        const Group &g = m_entries[s.key.entry].key;
+        if (g.first != 0 && g.first != g.tail && row >= g.first)
+            return { RowProblem::Duplicate, row == g.first ? s.key.next : g.first };
+    }
+    return { s.diskProblem, 0 };
+}
+
+} // namespace velmaro

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "renamelist.h"
+
+// Tells, before "実行", which rows it would refuse or fail and why, so that
+// the list can show the problems while the user builds the new names.
+namespace velmaro {
+
+/// Why "実行" would refuse or fail a row, in the order in which it finds out.
+enum class RowProblem : std::uint8_t {
+    None,
+    ForbiddenChar, ///< a checked row's new name holds a forbidden character
+    TooLong, ///< the new name is longer than MaxNameBytes (checked or not)
+    Duplicate, ///< the same new name as another row, under the duplicate check
+    NotBare, ///< the new name on disk is "." or ".."
+    NoDiskName, ///< the new name does not convert to UTF-8 exactly
+    DiskNameTooLong, ///< the new name is longer than 255 bytes in UTF-8
+    Occupied, ///< another entry of the folder holds the name at the row's turn
+};
+
+/// The longest name on disk, in bytes (Linux's NAME_MAX).
+inline constexpr std::size_t MaxDiskNameBytes = 255;
+
+/// A row's problem; for a duplicate, the data row it clashes with.
+struct RowVerdict {
+    RowProblem problem = RowProblem::None;
+    int otherRow = 0;
+    bool operator==(const RowVerdict &) const = default;
+};
+
+/// The reason in Japanese (UTF-8) for the user; empty for RowProblem::None.
+/// A duplicate names the other row by its line, as the execution's error
+/// boxes count lines (the first data row is line 2).
+[[nodiscard]] std::string RowVerdictText(const RowVerdict &verdict);
+
+/// The verdict of every data row of a rename list: the refusals of the
+/// checks (forbidden character, length, duplicates, both rows of each pair
+/// marked) and the failures on disk that the execution would meet, the rows
+/// renamed one after another in row order. A checked row frees its name on
+/// disk for the rows after it when it renames; a new name held by another
+/// entry of the folder (hidden files and sub-folders included) fails unless
+/// an earlier row has freed it. Rows that the checks refuse count as not
+/// renamed, as they would be unchecked by then.
+///
+/// Costs: update() is linear in the rows; rowChanged() touches only the rows
+/// that share a new name with the edited row, before or after the edit, and
+/// the rows whose turn on disk depends on it (in practice a handful).
+class RenamePreview {
+public:
+    /// The rows on disk are compared by their exact bytes, as a rename on a
+    /// case-sensitive file system compares them.
+    RenamePreview();
+
+    /// The names on disk (bytes) of the folder's entries that the list does
+    /// not show: hidden files, sub-folders, links to folders. Call at each
+    /// load, before reset().
+    void setFolderNames(const std::vector<std::string> &unlisted);
+
+    /// The rows were replaced or moved (a load, the filter, a change of the
+    /// row count): maps each row's file anew, then update(). The names on
+    /// disk of the files seen here stay known until the next
+    /// setFolderNames(), so rows that the filter drops still hold theirs.
+    void reset(const RenameList &list);
+
+    /// New names or check marks of any number of rows changed (a tool,
+    /// check-all, the checks of an execution).
+    void update(const RenameList &list);
+
+    /// The rows whose verdict may have changed, first to last; empty when
+    /// first > last.
+    struct RowSpan {
+        int first = 1;
+        int last = 0;
+    };
+
+    /// The new name or the check mark of data row \p row changed. Returns the
+    /// rows whose verdict may have changed.
+    RowSpan rowChanged(const RenameList &list, int row);
+
+    /// The verdict of data row \p row; None for a row out of range.
+    [[nodiscard]] RowVerdict verdict(int row) const noexcept;
+
+private:
+    static constexpr std::uint32_t NoId = UINT32_MAX;
+
+    // Byte strings with dense ids; nothing is removed but by clear(). Each
+    // slot holds the upper half of its name's hash beside the id, so that a
+    // probe reads one word.
+    class NameTable {
+    public:
+        void clear();
+        /// Room for \p count names without growing; only on an empty table.
+        void reserve(std::size_t count);
+        [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
+        /// The id of \p name; \p added tells whether it is new.
+        std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
+        void prefetch(std::size_t hash) const noexcept;
+        [[nodiscard]] std::string_view name(std::uint32_t id) const noexcept
+        {
+            return std::string_view(m_bytes).substr(m_starts[id], m_starts[id + 1] - m_starts[id]);
+        }
+        [[nodiscard]] std::size_t size() const noexcept { return m_starts.size() - 1; }
+
+    private:
+        void grow();
+        std::string m_bytes;
+        std::vector<std::uint32_t> m_starts { 0 };
+        std::vector<std::uint64_t> m_slots; // hash >> 32 << 32 | id + 1; 0 for free
+    };
+
+    // Rows that share a name, in row order: a list threaded through the
+    // rows. `first` is, for a new name, its first row that the execution
+    // would try; for a name on disk, the row that makes it. A group whose
+    // stamp is old is empty.
+    struct Group {
+        int head = 0;
+        int tail = 0;
+        int first = 0;
+        std::uint32_t stamp = 0;
+    };
+    // One name: as a new name (code page 932), as a name on disk (UTF-8,
+    // the same bytes for ASCII) and as an entry of the folder.
+    struct Entry {
+        Group key;
+        Group target;
+        int sourceRow = 0; // the row whose file has this name, or 0
+        bool inFolder = false;
+    };
+    struct Link {
+        std::uint32_t entry = NoId;
+        int prev = 0;
+        int next = 0;
+    };
+    struct RowState {
+        Link key; // the new name as the checks compare it
+        Link target; // the new name on disk
+        std::uint32_t source = NoId; // the entry of the file's name on disk
+        RowProblem checkProblem = RowProblem::None;
+        RowProblem diskProblem = RowProblem::None;
+        bool tried = false; // the execution would try to rename it
+        bool renames = false; // it would rename its file to another name
+    };
+    using LinkOf = Link RowState::*;
+    using GroupOf = Group Entry::*;
+
+    std::uint32_t internName(std::string_view name, std::size_t hash);
+    void addToFolder(std::uint32_t entry);
+    void forgetNewNames(const RenameList &list);
+    void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
+    Group &group(GroupOf which, std::uint32_t entry);
+    void readRow(const RenameList &list, int row, std::size_t hash);
+    void link(LinkOf link, GroupOf group, int row);
+    void unlink(LinkOf link, GroupOf group, int row);
+    void evaluate(int row);
+    [[nodiscard]] int firstTriedFrom(int row) const noexcept;
+    [[nodiscard]] int nextAfter(const Group &group, int row) const noexcept;
+
+    NameTable m_names; // every name met: the folder's, the new ones
+    std::vector<Entry> m_entries;
+    std::size_t m_folderCount = 0; // entries that the folder holds
+    std::uint32_t m_stamp = 1;
+    std::vector<RowState> m_rows; // index 0 unused
+    std::vector<int> m_queue; // rows to evaluate again, as a min-heap
+    std::vector<char> m_queued;
+    std::vector<std::uint32_t> m_previous; // the rows' files before a reset
+    std::string m_scratch;
+};
+
+} // namespace velmaro

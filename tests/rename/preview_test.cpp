@@ -1,0 +1,343 @@
+#include "preview.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "encoding.h"
+#include "execution.h"
+#include "folderlisting.h"
+#include "renamelist.h"
+#include "scripteddialogs.h"
+#include "systemdisk.h"
+#include "tempfolder.h"
+#include "testlist.h"
+#include "undojournal.h"
+
+namespace velmaro::test {
+namespace {
+
+using P = RowProblem;
+
+std::string Cp(const std::string &utf8)
+{
+    return Utf8ToCp932Lossy(utf8);
+}
+
+std::string Repeat(const std::string &piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+const std::string InvalidChars = "\\ ? / \" : < > * |　は\r\nファイル名には使用できません";
+const std::string TooLong = "ファイル名が長すぎます";
+const std::string Duplicated = "ファイル名が重複しています";
+
+// One folder on disk and what the user did to its rows. Names are UTF-8 as
+// on disk; new names are typed text (converted to code page 932) unless
+// raw, where they are code page 932 bytes as they stand.
+struct DiskCase {
+    const char *label;
+    std::vector<std::string> files; // a name beginning with "." is hidden
+    std::vector<std::string> folders;
+    std::vector<std::string> hiddenList; // the lines of the folder's ".hidden"
+    std::map<std::string, std::string> newNames; // by file
+    std::set<std::string> unchecked; // files whose rows are unchecked
+    std::map<std::string, RowProblem> expected; // by file; the rest have none
+    bool raw = false;
+};
+
+void PrintTo(const DiskCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+const std::string Kanji = "漢"; // 2 bytes in code page 932, 3 in UTF-8
+
+const DiskCase DiskCases[] = {
+    { "chain: the first row frees the name that the second takes",
+      { "a", "b" }, {}, {}, { { "a", "c" }, { "b", "a" } }, {}, {} },
+    { "swap: each name is still held at its row's turn",
+      { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "a" } }, {},
+      { { "a", P::Occupied }, { "b", P::Occupied } } },
+    { "a later row frees its name too late",
+      { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "c" } }, {}, { { "a", P::Occupied } } },
+    { "a row that fails frees nothing, down the chain",
+      { "a", "b", "c", ".h" }, {}, {}, { { "a", ".h" }, { "b", "a" }, { "c", "b" } }, {},
+      { { "a", P::Occupied }, { "b", P::Occupied }, { "c", P::Occupied } } },
+    { "an unchecked row keeps its file's name",
+      { "a", "b" }, {}, {}, { { "a", "c" }, { "b", "a" } }, { "a" }, { { "b", P::Occupied } } },
+    { "a hidden file holds the name",
+      { "a", ".secret" }, {}, {}, { { "a", ".secret" } }, {}, { { "a", P::Occupied } } },
+    { "a name listed in .hidden holds the name",
+      { "a", "x" }, {}, { "x" }, { { "a", "x" } }, {}, { { "a", P::Occupied } } },
+    { "a sub-folder holds the name",
+      { "a" }, { "dir" }, {}, { { "a", "dir" } }, {}, { { "a", P::Occupied } } },
+    { "the new name is the file's own name",
+      { "a" }, {}, {}, { { "a", "a" } }, {}, {} },
+    { "dot names stay in the folder",
+      { "a", "b" }, {}, {}, { { "a", "." }, { "b", ".." } }, {},
+      { { "a", P::NotBare }, { "b", P::NotBare } } },
+    { "255 bytes of UTF-8 fit, 258 do not",
+      { "a", "b" }, {}, {}, { { "a", Repeat(Kanji, 85) }, { "b", Repeat(Kanji, 86) } }, {},
+      { { "b", P::DiskNameTooLong } } },
+    { "a character split by a byte position does not convert",
+      { "a" }, {}, {}, { { "a", "abc\x82" } }, {}, { { "a", P::NoDiskName } }, true },
+    { "two spellings of one character make one name on disk",
+      { "a", "b" }, {}, {}, { { "a", "\x81\xE0" }, { "b", "\x87\x90" } }, {},
+      { { "b", P::Occupied } }, true },
+    { "forbidden characters: the checked row is refused, the rest goes on",
+      { "a", "b", "c", "d" }, {}, {}, { { "a", "x:y" }, { "b", "p?q" }, { "c", "d" } }, { "b" },
+      { { "a", P::ForbiddenChar }, { "c", P::Occupied } } },
+    { "209 bytes are too long, checked or not",
+      { "a", "b" }, {}, {}, { { "a", Repeat("x", 209) }, { "b", Repeat("y", 209) } }, { "b" },
+      { { "a", P::TooLong }, { "b", P::TooLong } } },
+    { "a duplicate marks both rows; an unchecked row above takes no part",
+      { "a", "b", "c", "d" }, {}, {}, { { "a", "x" }, { "b", "y" }, { "c", "y" }, { "d", "x" } },
+      { "a" }, { { "b", P::Duplicate }, { "c", P::Duplicate } } },
+};
+
+class PreviewDiskTest : public ::testing::TestWithParam<DiskCase> {};
+
+// The preview's marks, then the real execution on the same folder: the rows
+// that the checks unchecked and the rows whose rename failed are exactly the
+// rows marked.
+TEST_P(PreviewDiskTest, MarksTheRowsThatTheExecutionRefusesOrFails)
+{
+    const DiskCase &c = GetParam();
+    TempFolder folder;
+    for (const std::string &name : c.files)
+        folder.create(name);
+    for (const std::string &name : c.folders)
+        std::filesystem::create_directory(folder.pathOf(name));
+    if (!c.hiddenList.empty()) {
+        std::ofstream hidden(folder.pathOf(".hidden"));
+        for (const std::string &line : c.hiddenList)
+            hidden << line << "\n";
+    }
+
+    RenameList list;
+    FolderId listed;
+    std::vector<std::string> unlisted;
+    list.load(ListFolder(folder.path(), &listed, &unlisted));
+    for (const auto &[file, newName] : c.newNames) {
+        const int row = RowOf(list, file);
+        ASSERT_NE(row, 0) << file;
+        list.setCell(RenameList::ColNewName, row, c.raw ? newName : Cp(newName));
+    }
+    for (const std::string &file : c.unchecked)
+        list.setCell(RenameList::ColCheck, RowOf(list, file), "0");
+
+    RenamePreview preview;
+    preview.setFolderNames(unlisted);
+    preview.reset(list);
+    const std::vector<std::string> marksBefore = Marks(list);
+    std::map<std::string, RowProblem> marked;
+    std::set<int> checkRows, diskRows;
+    bool tooLong = false;
+    bool duplicates = false;
+    for (int r = 1; r < list.rowCount(); ++r) {
+        const RowVerdict v = preview.verdict(r);
+        if (v.problem == P::None)
+            continue;
+        marked[std::string(list.diskName(r))] = v.problem;
+        tooLong = tooLong || v.problem == P::TooLong;
+        duplicates = duplicates || v.problem == P::Duplicate;
+        if (v.problem == P::ForbiddenChar || v.problem == P::TooLong) {
+            if (marksBefore[static_cast<std::size_t>(r - 1)] == "1")
+                checkRows.insert(r);
+        } else if (v.problem != P::Duplicate) {
+            diskRows.insert(r);
+        }
+    }
+    EXPECT_EQ(marked, c.expected);
+
+    // A refusal for forbidden characters unchecks their rows, so the next
+    // "実行" goes on with the others, as the user would press it again.
+    SystemDisk disk;
+    ScriptedDialogs dialogs;
+    UndoJournal journal;
+    RunOutcome outcome = Execute(list, folder.path(), listed, disk, dialogs, journal);
+    if (outcome == RunOutcome::Refused && dialogs.shown.back().text == InvalidChars)
+        outcome = Execute(list, folder.path(), listed, disk, dialogs, journal);
+    std::set<int> unchecked, failed;
+    const std::vector<std::string> marksAfter = Marks(list);
+    for (std::size_t i = 0; i < marksAfter.size(); ++i) {
+        if (marksBefore[i] == "1" && marksAfter[i] == "0")
+            unchecked.insert(static_cast<int>(i) + 1);
+    }
+    for (const ShownBox &box : dialogs.shown) {
+        if (box.kind == MessageKind::Error)
+            failed.insert(std::stoi(box.text) - 1);
+    }
+    EXPECT_EQ(unchecked, checkRows);
+    EXPECT_EQ(tooLong, dialogs.shown.back().text == TooLong);
+    EXPECT_EQ(duplicates, dialogs.shown.back().text == Duplicated);
+    if (outcome == RunOutcome::Completed) {
+        EXPECT_EQ(failed, diskRows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewDiskTest, ::testing::ValuesIn(DiskCases),
+                         [](const ::testing::TestParamInfo<DiskCase> &info) {
+                             std::string name;
+                             for (const char *c = info.param.label; *c != '\0'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// A list of files without a folder behind it: every row a checked file.
+RenameList Files(const std::vector<std::string> &names)
+{
+    RenameList list;
+    std::vector<FileEntry> files;
+    for (const std::string &name : names)
+        files.push_back({ name, {} });
+    list.load(std::move(files));
+    return list;
+}
+
+std::vector<RowVerdict> Verdicts(const RenamePreview &preview, const RenameList &list)
+{
+    std::vector<RowVerdict> verdicts;
+    for (int r = 1; r < list.rowCount(); ++r)
+        verdicts.push_back(preview.verdict(r));
+    return verdicts;
+}
+
+// The duplicate marks follow the rule of the duplicate check: a checked row
+// clashes with every row below it of the same new name, checked or not; each
+// mark names the other row by its line (data row + 1).
+TEST(PreviewTest, DuplicatesNameTheRowTheyClashWith)
+{
+    struct Case {
+        const char *label;
+        std::vector<std::string> newNames;
+        std::vector<std::string> checks;
+        std::vector<RowVerdict> expected;
+    };
+    const RowVerdict ok {};
+    const Case cases[] = {
+        { "pair", { "x", "x" }, { "1", "1" }, { { P::Duplicate, 2 }, { P::Duplicate, 1 } } },
+        { "three rows: each below names the first", { "x", "y", "x", "x" }, { "1", "1", "1", "1" },
+          { { P::Duplicate, 3 }, ok, { P::Duplicate, 1 }, { P::Duplicate, 1 } } },
+        { "unchecked below a checked row", { "x", "x" }, { "1", "0" },
+          { { P::Duplicate, 2 }, { P::Duplicate, 1 } } },
+        { "unchecked above a checked row", { "x", "x" }, { "0", "1" }, { ok, ok } },
+        { "unchecked first, then a checked pair", { "x", "x", "x" }, { "0", "1", "1" },
+          { ok, { P::Duplicate, 3 }, { P::Duplicate, 2 } } },
+        { "case differs", { "x", "X" }, { "1", "1" }, { ok, ok } },
+        { "empty new names never clash", { "", "" }, { "1", "1" }, { ok, ok } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.newNames.size(); ++i)
+            names.push_back("f" + std::to_string(i));
+        RenameList list = Files(names);
+        for (std::size_t i = 0; i < c.newNames.size(); ++i) {
+            list.setCell(RenameList::ColNewName, static_cast<int>(i) + 1, c.newNames[i]);
+            list.setCell(RenameList::ColCheck, static_cast<int>(i) + 1, c.checks[i]);
+        }
+        RenamePreview preview;
+        preview.reset(list);
+        EXPECT_EQ(Verdicts(preview, list), c.expected);
+    }
+}
+
+TEST(PreviewTest, ReasonsReadAsTheUserSeesThem)
+{
+    EXPECT_EQ(RowVerdictText({ P::Duplicate, 4 }), "ファイル名が重複しています（5行目）");
+    EXPECT_EQ(RowVerdictText({ P::Occupied, 0 }), "同じ名前のファイルがフォルダにあります");
+    EXPECT_EQ(RowVerdictText({ P::DiskNameTooLong, 0 }), "UTF-8 で255バイトを超えます");
+    EXPECT_EQ(RowVerdictText({}), "");
+}
+
+// Rows that the filter drops still hold their names on disk.
+TEST(PreviewTest, FilteredRowsStillHoldTheirNames)
+{
+    RenameList list = Files({ "a", "b" });
+    RenamePreview preview;
+    preview.setFolderNames({});
+    preview.reset(list);
+    list.keepRows([](std::string_view name) { return name == "a"; });
+    list.setCell(RenameList::ColNewName, 1, "b");
+    preview.reset(list);
+    EXPECT_EQ(preview.verdict(1).problem, P::Occupied);
+}
+
+// Many tool runs, each with names never seen before, forget none of the
+// folder's names, the filtered rows' included.
+TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
+{
+    RenameList list = Files({ "a", "b", "c" });
+    RenamePreview preview;
+    preview.setFolderNames({ ".h" });
+    preview.reset(list);
+    list.keepRows([](std::string_view name) { return name != "c"; });
+    preview.reset(list);
+    for (int run = 0; run < 3000; ++run) {
+        list.setCell(RenameList::ColNewName, 1, "n" + std::to_string(run));
+        list.setCell(RenameList::ColNewName, 2, "m" + std::to_string(run));
+        preview.update(list);
+    }
+    const std::string held[] = { ".h", "c", "b" };
+    for (const std::string &name : held) {
+        SCOPED_TRACE(name);
+        list.setCell(RenameList::ColNewName, 1, name);
+        preview.update(list);
+        EXPECT_EQ(preview.verdict(1).problem, P::Occupied);
+    }
+}
+
+// Edits one row at a time, as typing and check clicks do, over a small set
+// of names so that chains, swaps, clashes and freed names come and go. After
+// each edit the verdicts equal those of a fresh pass over the whole list, and
+// every row whose verdict changed lies in the span that was returned.
+TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
+{
+    const std::vector<std::string> names = { "a", "b", "c", "d", "e", "f", "g", "h" };
+    const std::vector<std::string> choices
+        = { "", "a", "b", "c", "d", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90", "p:q", "." };
+    RenameList list = Files(names);
+    RenamePreview incremental;
+    incremental.setFolderNames({ ".h", "dir" });
+    incremental.reset(list);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int row = static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1;
+        if (next(4) == 0)
+            list.setCell(RenameList::ColCheck, row, list.isChecked(row) ? "0" : "1");
+        else
+            list.setCell(RenameList::ColNewName, row, choices[next(static_cast<std::uint32_t>(choices.size()))]);
+        const std::vector<RowVerdict> before = Verdicts(incremental, list);
+        const RenamePreview::RowSpan span = incremental.rowChanged(list, row);
+        RenamePreview full;
+        full.setFolderNames({ ".h", "dir" });
+        full.reset(list);
+        const std::vector<RowVerdict> after = Verdicts(incremental, list);
+        ASSERT_EQ(after, Verdicts(full, list)) << "step " << step << ", row " << row;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const int r = static_cast<int>(i) + 1;
+            if (after[i] != before[i]) {
+                ASSERT_TRUE(r >= span.first && r <= span.last) << "step " << step << ", row " << r;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velmaro::test
