@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QUrl>
 
@@ -137,6 +138,19 @@ void ShellTreeView::revealCurrent()
         return;
     executeDelayedItemsLayout();
     scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void ShellTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTreeView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // Every row is as wide as the widest name shown, so the base class
+    // scrolls the right end of the row into view and the folder's own name
+    // off the left edge: bring the start of its name back instead.
+    const int start = visualRect(index).left();
+    if (start < 0 || start >= viewport()->width())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + start - indentation());
 }
 
 void ShellTreeView::showEvent(QShowEvent *event)

@@ -59,6 +59,8 @@ public:
     /// Stops a waiting delayed change; the caller handles it at once instead.
     void cancelPendingChange() { m_changeTimer.stop(); }
 
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     /// The selection changed, ChangeDelayMs ago and not since.
     void delayedChange();

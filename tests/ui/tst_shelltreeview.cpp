@@ -126,6 +126,7 @@ class TestShellTreeView : public QObject {
 private Q_SLOTS:
     void listsOnlyFoldersAndReadsNoFileMetadata();
     void showsOneJapaneseColumnToScreenReaders();
+    void revealingTheSelectionShowsTheStartOfItsName();
     void shiftJisFolderShowsDecodedAndLoadsItsFiles_data();
     void shiftJisFolderShowsDecodedAndLoadsItsFiles();
     void rightClickOpensTheMenuOfTheFolderUnderTheMouse();
@@ -184,6 +185,23 @@ void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
     QVERIFY(table);
     QCOMPARE(table->columnCount(), 1);
     QCOMPARE(tree.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("フォルダ"));
+}
+
+void TestShellTreeView::revealingTheSelectionShowsTheStartOfItsName()
+{
+    // A sibling with a long name makes every row wider than the tree.
+    Fixture disk;
+    QVERIFY(disk.folder("short"));
+    QVERIFY(disk.folder(std::string(200, 'x')));
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    tree.resize(160, 200);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(tree.selectFolder(disk.path("short")));
+
+    const int start = tree.visualRect(tree.currentIndex()).left();
+    QVERIFY2(start >= 0 && start < tree.viewport()->width() / 2,
+             qPrintable(QString::number(start)));
 }
 
 void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles_data()
