@@ -1,7 +1,5 @@
 #include "cp932.h"
 
-#include <cstring>
-
 namespace velmaro {
 
 bool IsCharBoundary(std::string_view s, std::size_t index) noexcept
@@ -9,26 +7,31 @@ bool IsCharBoundary(std::string_view s, std::size_t index) noexcept
     if (index > s.size())
         return false;
     std::size_t i = 0;
-    while (i < index) {
-        i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
-    }
-    // A lead byte as the last byte steps one past the end; the end itself
-    // still follows a whole character.
-    return i == index || index == s.size();
+    while (i < index)
+        i += CharLength(s, i);
+    return i == index;
 }
 
 std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept
 {
     if (sub.empty() || s.empty() || sub.size() > s.size())
         return 0;
-    const std::size_t last = s.size() - sub.size();
-    const unsigned char first = static_cast<unsigned char>(sub.front());
+    // One character at a time: a candidate is tested only where a character
+    // begins, so a trail byte never starts an occurrence. Names are short, and
+    // a plain compare beats a library call paid for every candidate.
+    const std::size_t m = sub.size();
+    const std::size_t last = s.size() - m;
+    const char first = sub.front();
     std::size_t i = 0;
     while (i <= last) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == first && std::memcmp(s.data() + i, sub.data(), sub.size()) == 0)
-            return i + 1;
-        i += IsLeadByte(c) ? 2 : 1;
+        if (s[i] == first) {
+            std::size_t k = 1;
+            while (k < m && s[i + k] == sub[k])
+                ++k;
+            if (k == m)
+                return i + 1;
+        }
+        i += CharLength(s, i);
     }
     return 0;
 }
@@ -48,7 +51,7 @@ std::size_t lastDelimiter(std::string_view s, bool dot) noexcept
         const auto c = static_cast<unsigned char>(s[i]);
         if (c == '\\' || c == ':' || (dot && c == '.'))
             found = i;
-        i += IsLeadByte(c) ? 2 : 1;
+        i += CharLength(s, i);
     }
     return found;
 }
