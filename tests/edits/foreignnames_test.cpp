@@ -67,30 +67,43 @@ std::vector<ToolCase> ToolCases()
 {
     return {
         { "insert at position 1",
-            [](RenameList &l) { (void)InsertText(l, { false, 1, Typed("新") }); },
+            [](RenameList &l) {
+                (void)InsertText(l, { false, 1, Typed("新") });
+            },
             [](const std::string &w) { return "新" + w + "_memo.txt"; } },
         { "insert a typed emoji before the extension",
-            [](RenameList &l) { (void)InsertText(l, { true, 1, Typed("😀") }); },
+            [](RenameList &l) {
+                (void)InsertText(l, { true, 1, Typed("😀") });
+            },
             [](const std::string &w) { return w + "_memo😀.txt"; } },
         { "delete the last two bytes",
-            [](RenameList &l) { DeleteText(l, { true, 1, 2, true }); },
+            [](RenameList &l) {
+                DeleteText(l, { true, 1, 2, true });
+            },
             [](const std::string &w) { return w + "_me.txt"; } },
         { "swap around the underscore",
-            [](RenameList &l) { SwapAroundDelimiter(l, { "_", true }); },
+            [](RenameList &l) {
+                SwapAroundDelimiter(l, { "_", true });
+            },
             [](const std::string &w) { return "memo_" + w + ".txt"; } },
         { "replace by a typed wave dash",
-            [](RenameList &l) { (void)ReplaceText(l, { "_", Typed("〜"), true }); },
+            [](RenameList &l) {
+                (void)ReplaceText(l, { "_", Typed("〜"), true });
+            },
             [](const std::string &w) { return w + "〜memo.txt"; } },
         { "width to full",
-            [](RenameList &l) { ConvertWidth(l, { WidthDirection::ToFullWidth, true }); },
+            [](RenameList &l) {
+                ConvertWidth(l, { WidthDirection::ToFullWidth, true });
+            },
             [](const std::string &w) { return w + "＿ｍｅｍｏ.txt"; } },
         { "width to half",
-            [](RenameList &l) { ConvertWidth(l, { WidthDirection::ToHalfWidth, false }); },
+            [](RenameList &l) {
+                ConvertWidth(l, { WidthDirection::ToHalfWidth, false });
+            },
             [](const std::string &w) {
                 return (w == "ソフト" ? std::string("ｿﾌﾄ") : w) + "_memo.txt";
             } },
-        { "case to upper",
-            [](RenameList &l) { ConvertCase(l, CaseDirection::ToUpper); },
+        { "case to upper", [](RenameList &l) { ConvertCase(l, CaseDirection::ToUpper); },
             [](const std::string &w) { return w + "_MEMO.TXT"; } },
     };
 }
