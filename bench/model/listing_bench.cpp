@@ -78,10 +78,18 @@ int fileCount()
     return 100000;
 }
 
+// What the names of a benchmark folder hold.
+enum FolderKind : int {
+    // Camera names, one in a hundred Japanese: all in code page 932.
+    Cp932Names = 0,
+    // Every name holds a character that code page 932 lacks (one of five).
+    ForeignNames = 1,
+};
+
 // The folder of the listing benchmarks, made once and removed at exit.
 class BenchFolder {
 public:
-    explicit BenchFolder(int count)
+    BenchFolder(int count, FolderKind kind)
     {
         std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
         if (!mkdtemp(pattern.data())) {
@@ -91,8 +99,11 @@ public:
         m_path = pattern;
         char name[64];
         for (int i = 0; i < count; ++i) {
+            static const char *const foreign[] = { "𠮷", "😀", "한", "é", "〜" };
             // One name in a hundred is Japanese, so the conversions run too.
-            if (i % 100 == 0)
+            if (kind == ForeignNames)
+                std::snprintf(name, sizeof name, "photo_%s_%06d.jpg", foreign[i % 5], i);
+            else if (i % 100 == 0)
                 std::snprintf(name, sizeof name, "写真_%06d.jpg", i);
             else
                 std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
@@ -115,14 +126,14 @@ private:
     std::string m_path;
 };
 
-const BenchFolder *g_folder = nullptr;
+const BenchFolder *g_folders[2] = {};
 
 // What any listing must do at least: read the names and sort them naturally.
 void BM_BareReaddirAndSort(benchmark::State &state)
 {
     for (auto _ : state) {
         std::vector<std::string> names;
-        DIR *dir = opendir(g_folder->path().c_str());
+        DIR *dir = opendir(g_folders[state.range(0)]->path().c_str());
         while (const dirent *entry = readdir(dir)) {
             if (entry->d_name[0] != '.')
                 names.emplace_back(entry->d_name);
@@ -134,18 +145,26 @@ void BM_BareReaddirAndSort(benchmark::State &state)
         state.counters["files"] = static_cast<double>(names.size());
     }
 }
-BENCHMARK(BM_BareReaddirAndSort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareReaddirAndSort)
+    ->Arg(Cp932Names)
+    ->Arg(ForeignNames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ListFolderAndLoad(benchmark::State &state)
 {
     RenameList list;
     for (auto _ : state) {
-        list.load(ListFolder(g_folder->path()));
+        list.load(ListFolder(g_folders[state.range(0)]->path()));
         benchmark::DoNotOptimize(list.rowCount());
     }
     state.counters["files"] = list.rowCount() - 1;
 }
-BENCHMARK(BM_ListFolderAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListFolderAndLoad)
+    ->Arg(Cp932Names)
+    ->Arg(ForeignNames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Bytes in use by malloc, chunk headers included; large blocks such as the
 // array of rows are mapped on their own and counted apart.
@@ -205,7 +224,7 @@ public:
             const auto iterations = static_cast<double>(run.iterations);
             const Times times { run.real_accumulated_time / iterations,
                 run.cpu_accumulated_time / iterations };
-            const std::string &name = run.run_name.function_name;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             if (run.run_type == Run::RT_Iteration)
                 m_repetitions[name].push_back(times);
             else if (run.aggregate_name == "median")
@@ -213,16 +232,15 @@ public:
         }
     }
 
-    void printRatio()
+    void printRatios()
     {
-        const Times bare = median("BM_BareReaddirAndSort");
-        const Times listing = median("BM_ListFolderAndLoad");
-        if (bare.real <= 0 || listing.real <= 0)
-            return;
-        std::printf("listing / bare, real time: %.3f (%.1f ms / %.1f ms; limit 1.5)\n",
-            listing.real / bare.real, listing.real * 1e3, bare.real * 1e3);
-        std::printf("listing / bare, CPU time:  %.3f (%.1f ms / %.1f ms)\n", listing.cpu / bare.cpu,
-            listing.cpu * 1e3, bare.cpu * 1e3);
+        const Times bare = median("BM_BareReaddirAndSort/0");
+        printRatio("code page 932 names", median("BM_ListFolderAndLoad/0"), bare, 1.25);
+        // Against the same baseline: the characters code page 932 lacks may
+        // cost the conversion more, but not the reading and sorting.
+        printRatio("foreign names", median("BM_ListFolderAndLoad/1"), bare, 1.5);
+        printRatio("foreign names, own baseline", median("BM_ListFolderAndLoad/1"),
+            median("BM_BareReaddirAndSort/1"), 1.5);
     }
 
 private:
@@ -230,6 +248,16 @@ private:
         double real = 0;
         double cpu = 0;
     };
+
+    static void printRatio(const char *label, Times listing, Times bare, double limit)
+    {
+        if (bare.real <= 0 || listing.real <= 0)
+            return;
+        std::printf("%s: listing / bare, real time: %.3f (%.1f ms / %.1f ms; limit %.2f)\n", label,
+            listing.real / bare.real, listing.real * 1e3, bare.real * 1e3, limit);
+        std::printf("%s: listing / bare, CPU time:  %.3f (%.1f ms / %.1f ms)\n", label,
+            listing.cpu / bare.cpu, listing.cpu * 1e3, bare.cpu * 1e3);
+    }
 
     Times median(const std::string &name)
     {
@@ -256,11 +284,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const BenchFolder folder(fileCount());
-    g_folder = &folder;
+    const BenchFolder cp932Folder(fileCount(), Cp932Names);
+    const BenchFolder foreignFolder(fileCount(), ForeignNames);
+    g_folders[Cp932Names] = &cp932Folder;
+    g_folders[ForeignNames] = &foreignFolder;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

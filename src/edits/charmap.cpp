@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::size_t LeadByteCount = 31 + 29; // 0x81-0x9F and 0xE0-0xFC
 
-constexpr bool IsTrailByte(unsigned char byte) noexcept
-{
-    return byte >= 0x40 && byte <= 0xFC;
-}
-
 // Index of the double-byte character (lead, trail) in the double-byte table.
 constexpr std::size_t DoubleIndex(unsigned char lead, unsigned char trail) noexcept
 {

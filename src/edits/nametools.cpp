@@ -1,6 +1,7 @@
 #include "nametools.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,7 +13,15 @@
 namespace velmaro {
 namespace {
 
-// Calls edit(row, workingName, out) for each checked data row, in order. An
+// A row the tools act on: checked, and with a file name that stands for its
+// name on disk, not one with a "?" in place of what it could not hold (no
+// tool may turn that "?" into a name that would then be written).
+bool takesPart(const RenameList &list, int row) noexcept
+{
+    return list.isChecked(row) && list.hasExactName(row);
+}
+
+// Calls edit(row, workingName, out) for each row that takes part, in order. An
 // edit that returns true has written the row's new name into out, which then
 // becomes the row's new-name cell without a copy; out takes over the cell's
 // previous buffer for the next row, so a list whose cells held names before
@@ -23,12 +32,12 @@ template <typename Edit> void forEachCheckedRow(RenameList &list, Edit edit)
     std::string out;
     const int rows = list.rowCount();
     for (int row = 1; row < rows; ++row) {
-        if (list.isChecked(row) && edit(row, list.workingName(row), out))
+        if (takesPart(list, row) && edit(row, list.workingName(row), out))
             list.swapNewName(row, out);
     }
 }
 
-// Calls convert(row, workingName, buffer) for each checked data row, in
+// Calls convert(row, workingName, buffer) for each row that takes part, in
 // order, and copies the new name it returns, which lies in buffer, into the
 // row's new-name cell; nothing when it returns none. The conversions write
 // into one buffer that only grows: a result whose length is known only once
@@ -39,7 +48,7 @@ template <typename Convert> void forEachCheckedRowConverted(RenameList &list, Co
     std::string buffer;
     const int rows = list.rowCount();
     for (int row = 1; row < rows; ++row) {
-        if (!list.isChecked(row))
+        if (!takesPart(list, row))
             continue;
         if (const std::optional<std::string_view> newName
             = convert(row, list.workingName(row), buffer))
@@ -47,17 +56,25 @@ template <typename Convert> void forEachCheckedRowConverted(RenameList &list, Co
     }
 }
 
+// How mapInto treats a zero byte in the mapped text.
+enum class AtZero { Keep, Cut };
+
 // \p text through \p map, then \p suffix, written into \p buffer. No result
-// when the mapped text is longer than \p limit bytes.
+// when the mapped text is longer than \p limit bytes. With AtZero::Cut the
+// mapped text ends at its first zero byte, as a zero-terminated one does.
 std::optional<std::string_view> mapInto(const CharMap &map, std::string_view text,
-    std::string_view suffix, std::size_t limit, std::string &buffer)
+    std::string_view suffix, std::size_t limit, AtZero atZero, std::string &buffer)
 {
     const std::size_t room = text.size() * CharMap::MaxReplacement + suffix.size();
     if (buffer.size() < room)
         buffer.resize(std::max(room, buffer.size() * 2));
-    const std::size_t length = map.write(text, buffer.data());
+    std::size_t length = map.write(text, buffer.data());
     if (length > limit)
         return std::nullopt;
+    if (atZero == AtZero::Cut) {
+        if (const void *zero = std::memchr(buffer.data(), 0, length))
+            length = static_cast<std::size_t>(static_cast<const char *>(zero) - buffer.data());
+    }
     CopyBytes(buffer.data() + length, suffix);
     return std::string_view(buffer.data(), length + suffix.size());
 }
@@ -140,9 +157,9 @@ void ConvertWidth(RenameList &list, const WidthOptions &options)
     // alone rather than being cut inside a name.
     forEachCheckedRowConverted(list, [&](int row, std::string_view name, std::string &buffer) {
         if (!options.keepExtension)
-            return mapInto(map, name, {}, MaxConvertedLength, buffer);
+            return mapInto(map, name, {}, MaxConvertedLength, AtZero::Cut, buffer);
         const SplitName split = splitName(list, row, name);
-        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, buffer);
+        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, AtZero::Cut, buffer);
     });
 }
 
@@ -150,7 +167,7 @@ void ConvertCase(RenameList &list, CaseDirection direction)
 {
     const CharMap &map = CaseMap(direction);
     forEachCheckedRowConverted(list, [&](int, std::string_view name, std::string &buffer) {
-        return mapInto(map, name, {}, std::string_view::npos, buffer);
+        return mapInto(map, name, {}, std::string_view::npos, AtZero::Keep, buffer);
     });
 }
 

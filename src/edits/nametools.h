@@ -7,7 +7,9 @@
 #include "renamelist.h"
 
 // The six tools that compute new names in the rename list. Each walks the data
-// rows from first to last, acts only on checked rows (ColCheck exactly "1"),
+// rows from first to last, acts only on checked rows (ColCheck exactly "1")
+// whose file name is exact (a row whose name shows "?" for a character that
+// could not be held gets no new name from a tool, only from the user's typing),
 // starts from the row's working name and writes only ColNewName, so tools
 // applied one after another add up. Positions and counts are code page 932
 // bytes and are never moved to a character boundary. An empty result leaves
@@ -86,6 +88,8 @@ struct WidthOptions {
 /// (WidthMap). With keepExtension the extension is cut off before and ColExt
 /// appended after the conversion. A row whose converted text (without ColExt)
 /// would exceed MaxConvertedLength bytes keeps its new-name cell unchanged.
+/// The converted text ends at its first zero byte, if it holds one; ColExt
+/// still follows.
 void ConvertWidth(RenameList &list, const WidthOptions &options);
 
 /// Converts the whole working name, extension included, of every checked row

@@ -1,7 +1,7 @@
 #include "searchfilter.h"
 
+#include "cp932.h"
 #include "stringedits.h"
-#include "textsearch.h"
 
 namespace velmaro {
 namespace {
@@ -21,9 +21,9 @@ public:
         bool found = false;
         if (m_ignoreCase) {
             LowerCase(name, m_folded);
-            found = FindText(m_text, m_folded) > 0;
+            found = AnsiPos(m_text, m_folded) > 0;
         } else {
-            found = FindText(m_text, name) > 0;
+            found = AnsiPos(m_text, name) > 0;
         }
         return found == m_include;
     }

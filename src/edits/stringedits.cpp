@@ -1,13 +1,11 @@
 #include "stringedits.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "bytecopy.h"
 #include "cp932.h"
-#include "textsearch.h"
 
 namespace velmaro {
 namespace {
@@ -25,83 +23,6 @@ void Concat(std::string &out, std::string_view a, std::string_view b, std::strin
 {
     out.resize(a.size() + b.size() + c.size());
     CopyBytes(CopyBytes(CopyBytes(out.data(), a), b), c);
-}
-
-// Bit k set when byte k of the eight bytes at \p p equals the byte that
-// \p pattern repeats: eight candidates in one compare.
-std::uint64_t matchBits(const char *p, std::uint64_t pattern) noexcept
-{
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ pattern;
-    // The high bit of each byte of x that is 0, with no carry between bytes,
-    // so that every bit is exact, not only the lowest.
-    const std::uint64_t zero = ~(((x & Low7) + Low7) | x | Low7);
-    return ((zero >> 7) * 0x0102040810204080u) >> 56;
-}
-
-// Calls found(at) with the 0-based index of each occurrence of \p sub in
-// \p text, left to right and without overlap, or of the first one only
-// unless \p all. Each occurrence is the one FindText finds in the rest behind
-// the previous occurrence, read as a text of its own: its first byte counts
-// as a character start. One pass over the text, where the candidates of up to
-// 64 bytes come out of a few word compares: a name with many occurrences
-// costs about one search, not one per occurrence.
-template <typename Found>
-void forEachOccurrence(std::string_view sub, std::string_view text, bool all, Found found)
-{
-    const std::size_t m = sub.size();
-    const std::size_t n = text.size();
-    if (m == 0 || m > n)
-        return;
-    const char *p = text.data();
-    const char first = sub.front();
-    const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(first);
-    const std::size_t end = n - m + 1; // one past the last place an occurrence can begin
-    std::size_t from = 0; // no occurrence begins before: the previous one ends here
-    std::size_t known = 0; // a character start at or before every later candidate
-    for (std::size_t block = 0; block < end; block += 64) {
-        const std::size_t count = std::min<std::size_t>(end - block, 64);
-        std::uint64_t candidates = 0;
-        if (std::endian::native == std::endian::little && n >= 8) {
-            for (std::size_t k = 0; k < count; k += 8) {
-                // The last word of the text stands in for one that would run
-                // past its end; its bytes before block + k shift out.
-                const std::size_t at = std::min(block + k, n - 8);
-                candidates |= (matchBits(p + at, pattern) >> (block + k - at)) << k;
-            }
-        } else {
-            for (std::size_t k = 0; k < count; ++k)
-                candidates |= static_cast<std::uint64_t>(p[block + k] == first) << k;
-        }
-        if (count < 64)
-            candidates &= (std::uint64_t { 1 } << count) - 1;
-        for (; candidates != 0; candidates &= candidates - 1) {
-            const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(candidates));
-            if (at < from)
-                continue;
-            std::size_t k = 1;
-            while (k < m && p[at + k] == sub[k])
-                ++k;
-            if (k != m)
-                continue;
-            // FindText's test: an even run of lead-range bytes since the last
-            // known character start puts the candidate on a boundary.
-            std::size_t start = at;
-            while (start > known && IsLeadByte(static_cast<unsigned char>(p[start - 1])))
-                --start;
-            if ((at - start) % 2 != 0) {
-                known = at + 1; // the candidate was a trail byte
-                continue;
-            }
-            found(at);
-            if (!all)
-                return;
-            from = at + m;
-            known = from;
-        }
-    }
 }
 
 } // namespace
@@ -151,7 +72,7 @@ std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
 
 void SwapAround(std::string_view name, std::string_view delimiter, std::string &out)
 {
-    const std::size_t pos = FindText(delimiter, name);
+    const std::size_t pos = AnsiPos(delimiter, name);
     if (pos == 0) {
         out.assign(name);
         return;
@@ -173,7 +94,7 @@ void StringReplace(std::string_view text, std::string_view oldText, std::string_
         // text as it is, each occurrence overwritten where it stands.
         out.assign(text);
         char *const p = out.data();
-        forEachOccurrence(
+        ForEachOccurrence(
             oldText, text, replaceAll, [&](std::size_t at) { CopyBytes(p + at, newText); });
         return;
     }
@@ -185,7 +106,7 @@ void StringReplace(std::string_view text, std::string_view oldText, std::string_
     out.resize(n + (newText.size() > m ? newText.size() - m : 0));
     std::size_t length = 0; // bytes written
     std::size_t from = 0; // the text before it is written
-    forEachOccurrence(oldText, text, replaceAll, [&](std::size_t at) {
+    ForEachOccurrence(oldText, text, replaceAll, [&](std::size_t at) {
         // This occurrence and the rest of the text behind it.
         const std::size_t need = length + (at - from) + newText.size() + (n - at - m);
         if (need > out.size())

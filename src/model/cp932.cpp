@@ -9,26 +9,42 @@ bool IsCharBoundary(std::string_view s, std::size_t index) noexcept
     if (index > s.size())
         return false;
     std::size_t i = 0;
-    while (i < index) {
-        i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
-    }
-    // A lead byte as the last byte steps one past the end; the end itself
-    // still follows a whole character.
-    return i == index || index == s.size();
+    while (i < index)
+        i += CharLength(s, i);
+    return i == index;
 }
 
 std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept
 {
-    if (sub.empty() || s.empty() || sub.size() > s.size())
+    const std::size_t m = sub.size();
+    const std::size_t n = s.size();
+    if (m == 0 || n == 0 || m > n)
         return 0;
-    const std::size_t last = s.size() - sub.size();
-    const unsigned char first = static_cast<unsigned char>(sub.front());
-    std::size_t i = 0;
-    while (i <= last) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == first && std::memcmp(s.data() + i, sub.data(), sub.size()) == 0)
-            return i + 1;
-        i += IsLeadByte(c) ? 2 : 1;
+    // The library's byte search finds the candidates; only a candidate whose
+    // bytes all match is tested for a character start. A byte right after one
+    // that cannot be a lead byte starts a character, and from there on a run
+    // of lead-range bytes pairs up lead and second byte: the candidate starts
+    // a character when an even number of such bytes stand before it. Looking
+    // back only to the last known start reads each byte at most once more.
+    const char *p = s.data();
+    const std::size_t end = n - m + 1; // one past the last place an occurrence can begin
+    std::size_t known = 0; // a character start at or before every later candidate
+    for (std::size_t at = 0; at < end; ++at) {
+        const void *hit = std::memchr(p + at, sub.front(), end - at);
+        if (!hit)
+            return 0;
+        at = static_cast<std::size_t>(static_cast<const char *>(hit) - p);
+        std::size_t k = 1;
+        while (k < m && p[at + k] == sub[k])
+            ++k;
+        if (k != m)
+            continue;
+        std::size_t start = at;
+        while (start > known && IsLeadByte(static_cast<unsigned char>(p[start - 1])))
+            --start;
+        if ((at - start) % 2 == 0)
+            return at + 1;
+        known = at + 1; // the candidate was the second byte of a character
     }
     return 0;
 }
@@ -48,7 +64,7 @@ std::size_t lastDelimiter(std::string_view s, bool dot) noexcept
         const auto c = static_cast<unsigned char>(s[i]);
         if (c == '\\' || c == ':' || (dot && c == '.'))
             found = i;
-        i += IsLeadByte(c) ? 2 : 1;
+        i += CharLength(s, i);
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,51 @@ namespace velmaro {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+/// True when \p byte can be the second byte of a double-byte character
+/// (0x40-0x7E, 0x80-0xFC). A lead byte is followed by its second byte
+/// whatever that byte is; this tells only whether the pair is a valid code.
+[[nodiscard]] constexpr bool IsTrailByte(unsigned char byte) noexcept
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+/// The length in bytes of the character that begins at byte \p index of \p s
+/// (which must lie inside \p s): 2 for a lead byte with a byte after it, else
+/// 1. A lead byte as the last byte is a character of its own. Every walk over
+/// the characters of a name steps with this.
+[[nodiscard]] constexpr std::size_t CharLength(std::string_view s, std::size_t index) noexcept
+{
+    return IsLeadByte(static_cast<unsigned char>(s[index])) && index + 1 < s.size() ? 2 : 1;
+}
+
+/// The user-defined area of code page 932: the double-byte codes of the lead
+/// bytes 0xF0-0xF9, 1,880 in all. The program gives them, one by one, to the
+/// characters that code page 932 lacks (see encoding.h).
+inline constexpr std::size_t UserAreaCodeCount = 10 * 188;
+
+/// True when \p lead and \p trail form a code of the user-defined area.
+[[nodiscard]] constexpr bool IsUserAreaCode(unsigned char lead, unsigned char trail) noexcept
+{
+    return lead >= 0xF0 && lead <= 0xF9 && IsTrailByte(trail);
+}
+
+/// The index (0 to UserAreaCodeCount - 1) of the user-defined code (\p lead,
+/// \p trail), which IsUserAreaCode must accept: codes count up with the
+/// second byte, then the lead byte, as code page 932 numbers them.
+[[nodiscard]] constexpr std::size_t UserAreaIndex(unsigned char lead, unsigned char trail) noexcept
+{
+    return (lead - 0xF0u) * 188u + (trail < 0x80 ? trail - 0x40u : trail - 0x41u);
+}
+
+/// The two bytes of the user-defined code of index \p index (below
+/// UserAreaCodeCount), the inverse of UserAreaIndex.
+[[nodiscard]] constexpr std::array<char, 2> UserAreaCode(std::size_t index) noexcept
+{
+    const std::size_t trail = index % 188;
+    return { static_cast<char>(0xF0 + index / 188),
+        static_cast<char>(trail < 0x3F ? 0x40 + trail : 0x41 + trail) };
+}
+
 /// True when byte \p index of \p s begins a character: it is not the second
 /// byte of a double-byte character. Scans from the start of \p s. A lead byte
 /// as the last byte of \p s is a character of its own. \p index equal to the
@@ -24,8 +70,26 @@ namespace velmaro {
 /// The 1-based byte position of the first occurrence of \p sub in \p s that
 /// begins on a character boundary; an occurrence whose first byte is the
 /// second byte of a double-byte character does not count. 0 when \p sub or
-/// \p s is empty or there is no such occurrence.
+/// \p s is empty or there is no such occurrence. The one text search of the
+/// program: the tools and the filter search every name of a list with it.
 [[nodiscard]] std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept;
+
+/// Calls \p found(at) with the 0-based index of each occurrence of \p sub in
+/// \p text, left to right and without overlap: each is the first that AnsiPos
+/// finds in the rest of \p text behind the previous one, so an occurrence
+/// always begins on a character boundary. With \p all false, only the first.
+template <typename Found>
+void ForEachOccurrence(std::string_view sub, std::string_view text, bool all, Found found)
+{
+    std::size_t from = 0;
+    while (const std::size_t pos = AnsiPos(sub, text.substr(from))) {
+        const std::size_t at = from + pos - 1;
+        found(at);
+        if (!all)
+            return;
+        from = at + sub.size();
+    }
+}
 
 /// The file name of \p path: the bytes after its last "\" or ":" (trail bytes
 /// 0x5C of double-byte characters are no "\"); the whole path when it holds

@@ -1,12 +1,18 @@
 #include "encoding.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf8.h>
+
+#include "cp932.h"
 
 namespace velmaro {
 namespace {
@@ -61,6 +67,93 @@ constexpr char16_t toIcuControl(char16_t c) noexcept
     }
 }
 
+// The characters that stand for codes of the user-defined area, in the order
+// they came. A code, once given, keeps its character for the run; codes are
+// read without a lock, as each is written before the count that makes it
+// visible.
+class UserAreaTable {
+public:
+    // The index of the code for \p c, given now if \p c has none yet; none
+    // when the area is used up.
+    std::optional<std::size_t> codeFor(char32_t c)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (const auto it = m_codes.find(c); it != m_codes.end())
+            return it->second;
+        const std::size_t index = m_count.load(std::memory_order_relaxed);
+        if (index == UserAreaCodeCount)
+            return std::nullopt;
+        m_chars[index] = c;
+        m_codes.emplace(c, index);
+        m_count.store(index + 1, std::memory_order_release);
+        return index;
+    }
+
+    // The character of the code of index \p index; 0 when it has none.
+    [[nodiscard]] char32_t charAt(std::size_t index) const noexcept
+    {
+        return index < m_count.load(std::memory_order_acquire) ? m_chars[index] : 0;
+    }
+
+    [[nodiscard]] std::size_t size() const noexcept
+    {
+        return m_count.load(std::memory_order_acquire);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<char32_t, std::size_t> m_codes;
+    std::array<char32_t, UserAreaCodeCount> m_chars {};
+    std::atomic<std::size_t> m_count { 0 };
+};
+
+UserAreaTable &userArea()
+{
+    static UserAreaTable table;
+    return table;
+}
+
+// Code page 932 maps its user-defined area to these characters; they take
+// codes of the table like the characters it lacks, so that no code ever
+// stands for two characters.
+constexpr bool isUserAreaPrivateUse(char32_t c) noexcept
+{
+    return c >= 0xE000 && c < 0xE000 + UserAreaCodeCount;
+}
+
+// Appends the code of \p c, or "?" when the area is used up.
+void appendUserAreaCode(char32_t c, std::string &out, bool &exact)
+{
+    if (const std::optional<std::size_t> index = userArea().codeFor(c)) {
+        const std::array<char, 2> code = UserAreaCode(*index);
+        out.append(code.data(), code.size());
+    } else {
+        out.push_back('?');
+        exact = false;
+    }
+}
+
+// For characters code page 932 lacks: their codes of the user-defined area;
+// "?" when the area is used up, and for what is no character (a lone
+// surrogate), which also makes the text inexact.
+void U_CALLCONV writeUserAreaCode(const void *context, UConverterFromUnicodeArgs *args,
+                                  const UChar *, int32_t, UChar32 codePoint,
+                                  UConverterCallbackReason reason, UErrorCode *err)
+{
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    bool &exact = *static_cast<bool *>(const_cast<void *>(context));
+    std::string code;
+    if (reason == UCNV_UNASSIGNED) {
+        appendUserAreaCode(static_cast<char32_t>(codePoint), code, exact);
+    } else {
+        code = "?";
+        exact = false;
+    }
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, code.data(), static_cast<int32_t>(code.size()), 0, err);
+}
+
 // ICU's own substitution writes U+001A for a single unassigned byte, which
 // after fromIcuControl would read as a DEL; this writes U+FFFD for every
 // byte sequence that is no character.
@@ -77,10 +170,13 @@ void U_CALLCONV substituteReplacementCharacter(const void *, UConverterToUnicode
 
 enum class Mode { Strict, Lossy };
 
-// Code page 932 -> UTF-16. Strict stops at the first byte sequence that is no
-// character of the code page; Lossy puts U+FFFD in its place.
-bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
+// Code page 932 -> UTF-16 by ICU's table alone, appended to \p out. Strict
+// stops at the first byte sequence that is no character of the code page;
+// Lossy puts U+FFFD in its place.
+bool icuToUtf16(std::string_view cp932, Mode mode, std::u16string &out)
 {
+    if (cp932.empty())
+        return true;
     UConverter *conv = cp932Converter();
     if (!conv)
         return false;
@@ -94,45 +190,119 @@ bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     if (U_FAILURE(status))
         return false;
     ucnv_resetToUnicode(conv);
-    out.resize(cp932.size() * 2 + 1);
-    const int32_t length =
-        ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data()), static_cast<int32_t>(out.size()),
-                      cp932.data(), static_cast<int32_t>(cp932.size()), &status);
+    const std::size_t start = out.size();
+    out.resize(start + cp932.size() * 2 + 1);
+    const int32_t length = ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data() + start),
+                                         static_cast<int32_t>(out.size() - start), cp932.data(),
+                                         static_cast<int32_t>(cp932.size()), &status);
     if (U_FAILURE(status))
         return false;
-    out.resize(static_cast<std::size_t>(length));
-    for (char16_t &c : out)
-        c = fromIcuControl(c);
+    out.resize(start + static_cast<std::size_t>(length));
+    for (std::size_t i = start; i < out.size(); ++i)
+        out[i] = fromIcuControl(out[i]);
     return true;
 }
 
-// UTF-16 -> code page 932 with "?" for every character the code page lacks.
-std::string fromUtf16Lossy(std::u16string_view text)
+void appendUtf16(char32_t c, std::u16string &out)
 {
+    if (c > 0xFFFF) {
+        out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+        out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
+// True when \p text may hold a code of the user-defined area: all such lead
+// bytes lie at or above 0xF0. Names mostly hold none, and skip the walk below.
+bool mayHoldUserAreaCode(std::string_view text) noexcept
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0xF0)
+            return true;
+    }
+    return false;
+}
+
+// Code page 932 -> UTF-16, codes of the user-defined area through the table.
+// Strict fails on a code that stands for no character; Lossy shows U+FFFD.
+bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
+{
+    out.clear();
+    if (!mayHoldUserAreaCode(cp932))
+        return icuToUtf16(cp932, mode, out);
+    std::size_t start = 0; // the bytes from here on are not converted yet
+    for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i)) {
+        const auto lead = static_cast<unsigned char>(cp932[i]);
+        if (i + 1 == cp932.size() || !IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
+            continue;
+        if (!icuToUtf16(cp932.substr(start, i - start), mode, out))
+            return false;
+        const char32_t c = userArea().charAt(UserAreaIndex(lead, static_cast<unsigned char>(cp932[i + 1])));
+        if (c == 0 && mode == Mode::Strict)
+            return false;
+        appendUtf16(c == 0 ? 0xFFFD : c, out);
+        start = i + 2;
+    }
+    return icuToUtf16(cp932.substr(start), mode, out);
+}
+
+// UTF-16 without characters of the user-defined area's private use range ->
+// code page 932, appended to \p out; characters the code page lacks through
+// the table.
+void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
+{
+    if (text.empty())
+        return;
     UConverter *conv = cp932Converter();
-    if (!conv)
-        return std::string(text.size(), '?');
+    if (!conv) {
+        out.append(text.size(), '?');
+        exact = false;
+        return;
+    }
     std::u16string icuText(text);
     for (char16_t &c : icuText)
         c = toIcuControl(c);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                          &status);
-    ucnv_setSubstChars(conv, "?", 1, &status);
+    ucnv_setFromUCallBack(conv, writeUserAreaCode, &exact, nullptr, nullptr, &status);
     ucnv_resetFromUnicode(conv);
-    std::string out(icuText.size() * 2 + 1, '\0');
+    // Every UTF-16 unit gives at most two bytes.
+    const std::size_t start = out.size();
+    out.resize(start + icuText.size() * 2 + 1);
     const int32_t length =
-        ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
+        ucnv_fromUChars(conv, out.data() + start, static_cast<int32_t>(out.size() - start),
                         reinterpret_cast<const UChar *>(icuText.data()),
                         static_cast<int32_t>(icuText.size()), &status);
-    if (U_FAILURE(status))
-        return std::string(text.size(), '?');
-    out.resize(static_cast<std::size_t>(length));
+    if (U_FAILURE(status)) {
+        out.resize(start);
+        out.append(text.size(), '?');
+        exact = false;
+        return;
+    }
+    out.resize(start + static_cast<std::size_t>(length));
+}
+
+// UTF-16 -> code page 932; characters the code page lacks, and those of the
+// private use range that it maps to its user-defined area, through the table.
+// \p exact turns false where a character becomes "?".
+std::string fromUtf16(std::u16string_view text, bool &exact)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isUserAreaPrivateUse(text[i]))
+            continue;
+        icuFromUtf16(text.substr(start, i - start), out, exact);
+        appendUserAreaCode(text[i], out, exact);
+        start = i + 1;
+    }
+    icuFromUtf16(text.substr(start), out, exact);
     return out;
 }
 
-// UTF-8 -> UTF-16, one U+FFFD per invalid byte.
-std::u16string utf8ToUtf16(std::string_view utf8)
+// UTF-8 -> UTF-16, one "?" per invalid byte, which makes the text inexact.
+std::u16string utf8ToUtf16(std::string_view utf8, bool &exact)
 {
     std::u16string out;
     out.reserve(utf8.size());
@@ -142,14 +312,32 @@ std::u16string utf8ToUtf16(std::string_view utf8)
     while (i < length) {
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c < 0)
-            c = 0xFFFD;
-        if (c > 0xFFFF) {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
+        if (c < 0) {
+            c = '?';
+            exact = false;
         }
+        appendUtf16(static_cast<char32_t>(c), out);
+    }
+    return out;
+}
+
+// A legacy code page 932 name, valid as such, with each code of the
+// user-defined area given the table's code for the character it stands for
+// in code page 932 (U+E000 on).
+std::string remapLegacyUserArea(std::string_view legacy, bool &exact)
+{
+    std::string out;
+    out.reserve(legacy.size());
+    for (std::size_t i = 0; i < legacy.size();) {
+        const std::size_t length = CharLength(legacy, i);
+        const auto lead = static_cast<unsigned char>(legacy[i]);
+        if (length == 2 && IsUserAreaCode(lead, static_cast<unsigned char>(legacy[i + 1])))
+            appendUserAreaCode(
+                0xE000 + static_cast<char32_t>(UserAreaIndex(lead, static_cast<unsigned char>(legacy[i + 1]))),
+                out, exact);
+        else
+            out.append(legacy.substr(i, length));
+        i += length;
     }
     return out;
 }
@@ -199,16 +387,27 @@ bool IsValidUtf8(std::string_view bytes) noexcept
     return true;
 }
 
+ListedName ReadDiskName(std::string_view disk)
+{
+    ListedName result;
+    if (IsAscii(disk)) {
+        result.name.assign(disk);
+        return result;
+    }
+    std::u16string legacy;
+    if (!IsValidUtf8(disk) && disk.find('\0') == std::string_view::npos
+        && icuToUtf16(disk, Mode::Strict, legacy)) {
+        result.name = mayHoldUserAreaCode(disk) ? remapLegacyUserArea(disk, result.exact)
+                                                : std::string(disk);
+        return result;
+    }
+    result.name = fromUtf16(utf8ToUtf16(disk, result.exact), result.exact);
+    return result;
+}
+
 std::string DiskNameToCp932(std::string_view disk)
 {
-    if (IsAscii(disk))
-        return std::string(disk);
-    if (IsValidUtf8(disk))
-        return fromUtf16Lossy(utf8ToUtf16(disk));
-    std::u16string unused;
-    if (disk.find('\0') == std::string_view::npos && toUtf16(disk, Mode::Strict, unused))
-        return std::string(disk);
-    return fromUtf16Lossy(utf8ToUtf16(disk));
+    return ReadDiskName(disk).name;
 }
 
 std::optional<std::string> Cp932ToDiskName(std::string_view name)
@@ -237,7 +436,13 @@ std::string Utf8ToCp932Lossy(std::string_view utf8)
 {
     if (IsAscii(utf8))
         return std::string(utf8);
-    return fromUtf16Lossy(utf8ToUtf16(utf8));
+    bool exact = true;
+    return fromUtf16(utf8ToUtf16(utf8, exact), exact);
+}
+
+std::size_t UserAreaCodesInUse() noexcept
+{
+    return userArea().size();
 }
 
 std::string Utf8ToCp932Lossy(std::u8string_view utf8)

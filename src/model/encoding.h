@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,32 +8,63 @@
 // The two boundaries of the program's code page 932 names: the disk, whose
 // names are bytes (UTF-8 on Linux desktops, now and then legacy Shift-JIS),
 // and the screen, whose texts are Unicode (passed here as UTF-8).
-// Conversions use the Microsoft table of code page 932 (ICU "windows-31j").
+// Conversions use the Microsoft table of code page 932 (ICU "windows-31j"),
+// and one table, kept for the run of the program and shared by all threads,
+// that gives the characters code page 932 lacks codes of its user-defined area.
 namespace velmaro {
 
+/// A name on disk as the list holds it.
+struct ListedName {
+    std::string name; ///< the code page 932 name
+    /// False when some character of the disk name could not be held and
+    /// shows as "?" (bytes that are neither UTF-8 nor code page 932, or a
+    /// character that found the user-defined area used up): then no name
+    /// derived from this one may ever be written to disk.
+    bool exact = true;
+};
+
 /// The code page 932 name of a file whose name on disk is \p disk.
-/// Valid UTF-8 converts exactly where code page 932 holds the characters and
-/// gives one "?" per character it lacks (an emoji, Korean). A name that is not
-/// valid UTF-8 but is valid code page 932 is taken as it stands. Bytes that
-/// are neither give one "?" each.
+/// Valid UTF-8 converts character by character (a character is a Unicode
+/// code point): one that code page 932 holds takes its code, any other, and
+/// any character of the private use area U+E000-U+E757, takes a code of the
+/// user-defined area, the same for the same character for the rest of the
+/// run (see Utf8ToCp932Lossy). A name that is not valid UTF-8 but is valid
+/// code page 932 (a legacy Shift-JIS name) keeps its bytes, except that its
+/// user-defined characters take their codes as U+E000-U+E757 would. Bytes
+/// that are neither give one "?" each, and so does a character that finds the
+/// user-defined area used up; the name is then not exact.
+[[nodiscard]] ListedName ReadDiskName(std::string_view disk);
+
+/// ReadDiskName(\p disk).name.
 [[nodiscard]] std::string DiskNameToCp932(std::string_view disk);
 
 /// The UTF-8 name on disk for the code page 932 name \p name, or nothing when
 /// \p name does not convert exactly: a byte sequence that is no code page 932
-/// character (a character split by a byte position), or a NUL byte. Nothing is
-/// ever substituted.
+/// character (a character split by a byte position), a code of the
+/// user-defined area that stands for no character, or a NUL byte. Nothing is
+/// ever substituted, so a name that converts gives back every character it
+/// was made from, byte for byte.
 [[nodiscard]] std::optional<std::string> Cp932ToDiskName(std::string_view name);
 
-/// UTF-8 text for showing the code page 932 text \p text. A byte sequence that
-/// forms no character shows as U+FFFD.
+/// UTF-8 text for showing the code page 932 text \p text: codes of the
+/// user-defined area show the characters they stand for. A byte sequence that
+/// forms no character, or a code that stands for none, shows as U+FFFD.
 [[nodiscard]] std::string Cp932ToUtf8Lossy(std::string_view text);
 
-/// Code page 932 text for the UTF-8 text \p utf8 (typed or pasted), with one
-/// "?" for each character that code page 932 lacks.
+/// Code page 932 text for the UTF-8 text \p utf8 (typed or pasted). A
+/// character that code page 932 lacks, or one of the private use area
+/// U+E000-U+E757 (whose codes the user-defined area would otherwise share),
+/// takes a code of the user-defined area (lead bytes 0xF0-0xF9): the code it
+/// was given before in this run, else the next free one. Once all
+/// UserAreaCodeCount codes are given, a further such character becomes "?",
+/// and so does each byte that is not valid UTF-8.
 [[nodiscard]] std::string Utf8ToCp932Lossy(std::string_view utf8);
 
 /// The same for a u8"..." literal, whose characters are char8_t since C++20.
 [[nodiscard]] std::string Utf8ToCp932Lossy(std::u8string_view utf8);
+
+/// How many codes of the user-defined area stand for a character so far.
+[[nodiscard]] std::size_t UserAreaCodesInUse() noexcept;
 
 /// True when \p bytes is valid UTF-8 (no overlong forms, no surrogates).
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes) noexcept;

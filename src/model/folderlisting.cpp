@@ -217,7 +217,9 @@ std::vector<FileEntry> ListFolder(
     std::vector<std::string> decoded(diskNames.size());
     std::vector<std::string_view> sortNames(diskNames.size());
     for (std::size_t i = 0; i < diskNames.size(); ++i) {
-        files[i].name = DiskNameToCp932(diskNames[i]);
+        ListedName listed = ReadDiskName(diskNames[i]);
+        files[i].name = std::move(listed.name);
+        files[i].exact = listed.exact;
         if (IsAscii(diskNames[i]) || IsValidUtf8(diskNames[i])) {
             sortNames[i] = diskNames[i];
         } else {
@@ -231,6 +233,7 @@ std::vector<FileEntry> ListFolder(
     for (std::size_t i = 0; i < order.size(); ++i) {
         FileEntry &out = sorted[i];
         out.name = std::move(files[order[i]].name);
+        out.exact = files[order[i]].exact;
         if (out.name != diskNames[order[i]])
             out.disk = std::move(diskNames[order[i]]);
     }

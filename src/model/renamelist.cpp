@@ -36,6 +36,7 @@ RenameList::Row RenameList::makeRow(FileEntry file)
         file.disk.clear();
     r.name = std::move(file.name);
     r.disk = std::move(file.disk);
+    r.exact = file.exact;
     r.check = '1';
     return r;
 }

@@ -11,6 +11,9 @@ namespace velmaro {
 struct FileEntry {
     std::string name; ///< the name in code page 932, as the list shows it
     std::string disk; ///< the exact name on disk; empty when equal to name
+    /// False when name shows "?" for what it could not hold (ListedName):
+    /// no tool derives a new name from it.
+    bool exact = true;
 };
 
 /// The rename list: a table of RowCount rows and five string columns. Row 0 is
@@ -111,13 +114,20 @@ public:
         return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
     }
 
+    /// False when the file name of data row \p row shows "?" for something
+    /// it could not hold (FileEntry::exact); true for any other row.
+    [[nodiscard]] bool hasExactName(int row) const noexcept
+    {
+        return !inRange(row) || rowAt(row).exact;
+    }
+
     /// Writes \p mark ("1" or "0") into ColCheck of every data row.
     void setAllChecks(std::string_view mark);
 
     /// Calls \p keep(name) with the file name (ColName) of each data row,
     /// first to last, and keeps the rows for which it returns true, in their
     /// order, as a load of their files would write them: checked "1", no new
-    /// name, the same name, base, extension and name on disk. When no row is
+    /// name, the same name, base, extension, name on disk and exactness. When no row is
     /// kept the list is one blank row checked "1", as after a load of no
     /// files. The kept rows move up within the list, reusing its buffers.
     template <typename Keep> void keepRows(Keep keep);
@@ -129,6 +139,7 @@ private:
         std::string disk; // empty when the name on disk is `name` itself
         std::uint32_t baseLength = 0; // bytes; wide enough for any name handed in
         char check = 0; // '1', '0', or 0 for the empty text
+        bool exact = true; // FileEntry::exact
     };
 
     [[nodiscard]] bool inRange(int row) const noexcept { return row >= 1 && row < rowCount(); }
@@ -164,6 +175,7 @@ template <typename Keep> void RenameList::keepRows(Keep keep)
             to.name.assign(r.name);
             to.disk.assign(r.disk);
             to.baseLength = r.baseLength;
+            to.exact = r.exact;
         }
         to.newName.clear();
         to.check = '1';

@@ -1,35 +1,12 @@
 #include "checks.h"
 
-#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
 
-#include "cp932.h"
 #include "namerules.h"
 
 namespace velmaro {
-
-// IsValidNameText in one pass over the name instead of one search per
-// forbidden character: the same verdict, as each search only ever matches a
-// byte that begins a character. It runs on every row of the list.
-bool HoldsForbiddenChar(std::string_view name) noexcept
-{
-    static constexpr std::array<bool, 256> forbidden = [] {
-        std::array<bool, 256> table{};
-        for (char c : ForbiddenNameChars)
-            table[static_cast<unsigned char>(c)] = true;
-        return table;
-    }();
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(byte))
-            ++i;
-        else if (forbidden[byte])
-            return true;
-    }
-    return false;
-}
 
 bool ReadinessPass(RenameList &list)
 {
@@ -52,7 +29,7 @@ bool CheckNewNameChars(RenameList &list)
     bool ok = true;
     const int rows = list.rowCount();
     for (int r = 1; r < rows; ++r) {
-        if (list.isChecked(r) && HoldsForbiddenChar(list.cell(RenameList::ColNewName, r))) {
+        if (list.isChecked(r) && !IsValidNameText(list.cell(RenameList::ColNewName, r))) {
             list.setCell(RenameList::ColCheck, r, "0");
             ok = false;
         }

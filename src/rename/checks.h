@@ -13,10 +13,6 @@ namespace velmaro {
 /// character counts 2): 208 passes, 209 is too long.
 inline constexpr std::size_t MaxNameBytes = 208;
 
-/// True when \p name holds a forbidden character as a character of its own:
-/// the opposite of IsValidNameText, in one pass over the name.
-[[nodiscard]] bool HoldsForbiddenChar(std::string_view name) noexcept;
-
 /// The readiness pass: a checked row with a name and a new name is ready; a
 /// checked row that lacks either gets the empty check mark (unchecked).
 /// Returns false when no row is ready. Unchecked rows are left alone.

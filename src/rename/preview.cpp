@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "encoding.h"
+#include "namerules.h"
 
 namespace velmaro {
 namespace {
@@ -269,7 +270,7 @@ void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
     const bool ready = list.isChecked(row) && !newName.empty()
         && !list.cell(RenameList::ColName, row).empty();
     s.checkProblem = RowProblem::None;
-    if (ready && HoldsForbiddenChar(newName))
+    if (ready && !IsValidNameText(newName))
         s.checkProblem = RowProblem::ForbiddenChar;
     else if (newName.size() > MaxNameBytes)
         s.checkProblem = RowProblem::TooLong;

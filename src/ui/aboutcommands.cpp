@@ -162,8 +162,7 @@ std::vector<std::string> SplitDelimited(std::string_view text, char delimiter)
                 break;
             // A double-byte character moves as one, so its second byte is
             // never taken for a delimiter.
-            const bool pair = IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size();
-            i += pair ? 2 : 1;
+            i += CharLength(text, i);
         }
         if (i > head)
             parts.emplace_back(text.substr(head, i - head));

@@ -262,6 +262,12 @@ TEST(NameToolsTest, ConvertWidth)
             { ToFullWidth, false }, "" },
         { "a long name that halves fits", { full200 + ".txt", "" }, { ToHalfWidth, true },
             std::string(200, 'b') + ".txt" },
+        { "ends at a zero byte, the file's extension follows", { "a.txt", std::string("b\0c.doc", 7) },
+            { ToFullWidth, true }, Cp(u8"ｂ") + ".txt" },
+        { "ends at a zero byte, extension included", { "a.txt", std::string("b\0c.doc", 7) },
+            { ToHalfWidth, false }, "b" },
+        { "a character from the user-defined area stays", { Cp(u8"𠮷野家_1.txt"), "" },
+            { ToFullWidth, true }, Cp(u8"𠮷野家＿１.txt") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -286,6 +292,8 @@ TEST(NameToolsTest, ConvertCase)
             Cp(u8"写真１.TXT") },
         { "a keeps its trail byte 41", { Cp(u8"アA.txt"), "" }, ToLower, Cp(u8"アa.txt") },
         { "working name", { "a.txt", "B.Doc" }, ToLower, "b.doc" },
+        { "accented letter from the user-defined area stays", { Cp(u8"café.txt"), "" }, ToUpper,
+            Cp(u8"CAFé.TXT") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -354,6 +362,24 @@ TEST(NameToolsTest, ToolsWriteOnlyTheNewNameOfCheckedRows)
         EXPECT_EQ(list.cell(RenameList::ColNewName, 3), "");
         EXPECT_EQ(list.cell(RenameList::ColCheck, 4), "");
         EXPECT_EQ(list.cell(RenameList::ColNewName, 4), "typed.txt");
+    }
+}
+
+// A row whose file name shows "?" for what could not be read gets no new
+// name from any tool: the "?" would be written as something else ("？" from
+// the width tool). The user may still type a new name for it.
+TEST(NameToolsTest, NoToolWritesANewNameForAnInexactName)
+{
+    for (const Tool &tool : AllTools()) {
+        SCOPED_TRACE(tool.label);
+        RenameList list;
+        list.load({ { "abc-def.txt", {} }, { "?abc-def.txt", "\xFF" "abc-def.txt", false },
+            { "?abc-def.txt", "\xFF" "abc-def.txt", false } });
+        list.setCell(RenameList::ColNewName, 3, "typed-a.txt");
+        tool.apply(list);
+        EXPECT_NE(list.cell(RenameList::ColNewName, 1), "");
+        EXPECT_EQ(list.cell(RenameList::ColNewName, 2), "");
+        EXPECT_EQ(list.cell(RenameList::ColNewName, 3), "typed-a.txt");
     }
 }
 

@@ -139,7 +139,8 @@ TEST(SearchFilterTest, MovedRowsTakeTheirFilesAlong)
     const std::string longName = "keep-a-name-longer-than-any-short-buffer.jpeg";
     const std::string longDisk = longName + "\xFF-on-disk";
     RenameList list;
-    list.load({ { "drop-1.txt", {} }, { "keep-1.txt", "keep-1\xFF.txt" },
+    // keep-1 could not be read whole: its "?" stands for the byte FF.
+    list.load({ { "drop-1.txt", {} }, { "keep-1?.txt", "keep-1\xFF.txt", false },
         { "drop-a-name-longer-than-any-short-buffer.txt", "drop\xFF" }, { "drop-2", {} },
         { longName, longDisk }, { Cp(u8"keep-表.ソ"), {} }, { "drop-3.txt", {} },
         { "keep-2", {} } });
@@ -154,9 +155,10 @@ TEST(SearchFilterTest, MovedRowsTakeTheirFilesAlong)
         std::string disk;
         std::string base;
         std::string ext;
+        bool exact = true;
     };
     const Expected expected[] = {
-        { "keep-1.txt", "keep-1\xFF.txt", "keep-1", ".txt" },
+        { "keep-1?.txt", "keep-1\xFF.txt", "keep-1?", ".txt", false },
         { longName, longDisk, longName.substr(0, longName.size() - 5), ".jpeg" },
         { Cp(u8"keep-表.ソ"), Cp(u8"keep-表.ソ"), Cp(u8"keep-表"), Cp(u8".ソ") },
         { "keep-2", "keep-2", "keep-2", "" },
@@ -171,6 +173,7 @@ TEST(SearchFilterTest, MovedRowsTakeTheirFilesAlong)
         EXPECT_EQ(list.cell(RenameList::ColExt, row), e.ext);
         EXPECT_EQ(list.cell(RenameList::ColCheck, row), "1");
         EXPECT_EQ(list.cell(RenameList::ColNewName, row), "");
+        EXPECT_EQ(list.hasExactName(row), e.exact);
     }
     InsertOptions insert;
     insert.beforeExtension = true;
@@ -180,7 +183,7 @@ TEST(SearchFilterTest, MovedRowsTakeTheirFilesAlong)
         list.cell(RenameList::ColNewName, 2), longName.substr(0, longName.size() - 5) + "_x.jpeg");
     FilterRows(list, NotContaining("2"));
     EXPECT_EQ(
-        Names(list), (std::vector<std::string> { "keep-1.txt", longName, Cp(u8"keep-表.ソ") }));
+        Names(list), (std::vector<std::string> { "keep-1?.txt", longName, Cp(u8"keep-表.ソ") }));
     EXPECT_EQ(list.diskName(2), longDisk);
 }
 

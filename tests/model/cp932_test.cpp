@@ -1,6 +1,7 @@
 #include "cp932.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,89 @@ TEST(Cp932Test, AnsiPosFindsOnlyWholeCharacterStarts)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(AnsiPos(c.sub, c.s), c.pos);
     }
+}
+
+// Every string up to 7 bytes over an alphabet of a letter, a lead byte, the
+// byte 0x5C (backslash, or the second byte of ソ after 0x83) and a half-width
+// katakana: AnsiPos against the definition written out with IsCharBoundary,
+// and the occurrences a replace-all walks against repeated searches of the
+// rest. Lone lead bytes at the end and hits on second bytes all occur.
+TEST(Cp932Test, SearchAgreesWithItsDefinitionOnEveryShortString)
+{
+    const std::string alphabet = "a\x83\\\xB1";
+    std::vector<std::string> texts = { "" };
+    std::vector<std::string> level = { "" };
+    for (int length = 1; length <= 7; ++length) {
+        std::vector<std::string> next;
+        for (const std::string &s : level) {
+            for (char c : alphabet)
+                next.push_back(s + c);
+        }
+        texts.insert(texts.end(), next.begin(), next.end());
+        level = std::move(next);
+    }
+    const auto reference = [](std::string_view sub, std::string_view s) -> std::size_t {
+        if (sub.empty())
+            return 0;
+        for (std::size_t i = 0; i + sub.size() <= s.size(); ++i) {
+            if (IsCharBoundary(s, i) && s.substr(i, sub.size()) == sub)
+                return i + 1;
+        }
+        return 0;
+    };
+    for (const std::string &sub : texts) {
+        if (sub.empty() || sub.size() > 2)
+            continue;
+        for (const std::string &s : texts) {
+            ASSERT_EQ(AnsiPos(sub, s), reference(sub, s))
+                << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+            std::vector<std::size_t> expected;
+            for (std::size_t from = 0, pos; (pos = reference(sub, s.substr(from))) != 0;
+                 from += pos - 1 + sub.size())
+                expected.push_back(from + pos - 1);
+            std::vector<std::size_t> found;
+            ForEachOccurrence(sub, s, true, [&](std::size_t at) { found.push_back(at); });
+            ASSERT_EQ(found, expected)
+                << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+        }
+    }
+}
+
+TEST(Cp932Test, CharLengthStepsOverWholeCharacters)
+{
+    // a | ソ | ｱ | lone lead byte at the end
+    const std::string s = "a\x83\x5C\xB1\x82";
+    const std::size_t lengths[] = { 1, 2, 1, 1, 1 }; // at each byte, second bytes included
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CharLength(s, i), lengths[i]);
+    }
+    EXPECT_EQ(CharLength("\xF0\x40", 0), 2u); // a user-defined code is a character too
+}
+
+TEST(Cp932Test, UserAreaCodesNumberTheAreaOneToOne)
+{
+    for (std::size_t index = 0; index < UserAreaCodeCount; ++index) {
+        const auto code = UserAreaCode(index);
+        const auto lead = static_cast<unsigned char>(code[0]);
+        const auto trail = static_cast<unsigned char>(code[1]);
+        ASSERT_TRUE(IsLeadByte(lead)) << index;
+        ASSERT_TRUE(IsUserAreaCode(lead, trail)) << index;
+        ASSERT_EQ(UserAreaIndex(lead, trail), index);
+    }
+    struct Case {
+        unsigned char lead, trail;
+        bool code;
+    };
+    const Case cases[] = { { 0xF0, 0x40, true }, { 0xF9, 0xFC, true }, { 0xF0, 0x7F, false },
+        { 0xF0, 0x3F, false }, { 0xF0, 0xFD, false }, { 0xEF, 0x40, false },
+        { 0xFA, 0x40, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.lead) << " " << int(c.trail));
+        EXPECT_EQ(IsUserAreaCode(c.lead, c.trail), c.code);
+    }
+    EXPECT_EQ(UserAreaIndex(0xF0, 0x80), 63u);
+    EXPECT_EQ(UserAreaIndex(0xF9, 0xFC), UserAreaCodeCount - 1);
 }
 
 TEST(Cp932Test, NameParts)

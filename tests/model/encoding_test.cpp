@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cp932.h"
+
 namespace velmaro {
 namespace {
 
@@ -24,7 +26,6 @@ const ExactCase kExactCases[] = {
     { "full-width minus with trail 7C", "－", "\x81\x7C" },
     { "half-width katakana", "ｱｲﾟ", "\xB1\xB2\xDF" }, { "full-width tilde", "～", "\x81\x60" },
     { "NEC special character", "①", "\x87\x40" }, { "IBM extension", "纊", "\xFA\x5C" },
-    { "user-defined area", "\uE000", "\xF0\x40" },
     { "backslash and tilde stay ASCII beside kanji", "\\~表", "\\~\x95\x5C" },
     { "control codes beside kanji keep their bytes", "\x1A\x1C\x7F表", "\x1A\x1C\x7F\x95\x5C" },
     { "lead byte and ASCII letter form a full-width letter", "Ｂ", "\x82\x61" }, // 0x61 = a
@@ -41,21 +42,80 @@ TEST(EncodingTest, ExactNamesConvertBothWays)
     }
 }
 
-TEST(EncodingTest, CharactersOutsideCodePage932BecomeOneQuestionMarkEach)
+// How many codes of the user-defined area \p cp932 holds, walking its
+// characters; -1 when some other byte is no ASCII and no code page 932 letter
+// the test expects (the tests below build names of ASCII and such codes).
+int UserAreaCodesIn(std::string_view cp932)
 {
-    const ExactCase cases[] = {
-        { "emoji", "😀a.txt", "?a.txt" },
-        { "two emoji between kanji", "表😀😀示", "\x95\x5C??\x8E\xA6" },
-        { "korean", "한국.txt", "??.txt" },
-        { "yen sign never becomes a backslash", "¥", "?" },
-        { "wave dash", "〜", "?" },
-        { "combining mark", "e\u0301", "e?" },
-    };
-    for (const ExactCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(Utf8ToCp932Lossy(c.utf8), c.cp932);
-        EXPECT_EQ(DiskNameToCp932(c.utf8), c.cp932);
+    int codes = 0;
+    for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i)) {
+        const auto lead = static_cast<unsigned char>(cp932[i]);
+        if (CharLength(cp932, i) == 2 && IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
+            ++codes;
     }
+    return codes;
+}
+
+// Characters that code page 932 lacks take codes of its user-defined area, one
+// per code point: a double-byte character inside, the real one on screen and
+// on disk. The codes depend on the order in which characters first came in
+// this process, so only their number and their way back are fixed here.
+TEST(EncodingTest, CharactersOutsideCodePage932TakeUserAreaCodes)
+{
+    struct Case {
+        const char *label;
+        std::string utf8;
+        std::size_t bytes; // code page 932 length
+        int codes; // user-defined codes among them
+    };
+    const Case cases[] = {
+        { "emoji", "😀a.txt", 7, 1 },
+        { "two emoji between kanji", "表😀😀示", 8, 2 },
+        { "korean", "한국.txt", 8, 2 },
+        { "yen sign never becomes a backslash", "¥", 2, 1 },
+        { "overline never becomes a tilde", "‾", 2, 1 },
+        { "wave dash, not the full-width tilde", "〜", 2, 1 },
+        { "minus sign, not the full-width hyphen-minus", "−", 2, 1 },
+        { "JIS X 0213 kanji beyond the BMP", "𠮷野家", 6, 1 },
+        { "accented letter", "café", 5, 1 },
+        { "decomposed: combining acute accent", "e\u0301", 3, 1 },
+        { "decomposed ga: ka and the combining voiced mark", "か\u3099", 4, 1 },
+        { "family emoji: five code points, five codes", "👨\u200D👩\u200D👧", 10, 5 },
+        { "private use character of the user-defined area", "\uE000", 2, 1 },
+        { "private use character beyond it", "\uF8FF", 2, 1 },
+        { "replacement character as a real character", "\uFFFD", 2, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string cp932 = Utf8ToCp932Lossy(c.utf8);
+        EXPECT_EQ(cp932.size(), c.bytes);
+        EXPECT_EQ(UserAreaCodesIn(cp932), c.codes);
+        EXPECT_EQ(Cp932ToUtf8Lossy(cp932), c.utf8);
+        EXPECT_EQ(Cp932ToDiskName(cp932), std::optional<std::string>(c.utf8));
+        const ListedName listed = ReadDiskName(c.utf8);
+        EXPECT_EQ(listed.name, cp932);
+        EXPECT_TRUE(listed.exact);
+    }
+}
+
+TEST(EncodingTest, OneCharacterOneCode)
+{
+    const std::string grin = Utf8ToCp932Lossy("😀");
+    ASSERT_EQ(grin.size(), 2u);
+    // The same character gets the same code in every text, typed or listed.
+    EXPECT_EQ(Utf8ToCp932Lossy("a😀b"), "a" + grin + "b");
+    EXPECT_EQ(DiskNameToCp932("😀.txt"), grin + ".txt");
+    // Two characters never share a code, also where code page 932 itself
+    // gives a code of its user-defined area (U+E000 on).
+    const std::string pua = Utf8ToCp932Lossy("\uE001");
+    const std::string other = Utf8ToCp932Lossy("😁");
+    EXPECT_NE(pua, grin);
+    EXPECT_NE(other, grin);
+    EXPECT_NE(other, pua);
+    // A legacy name's user-defined character (F0 41 is U+E001 in code page
+    // 932) is that very character, and takes the same code.
+    EXPECT_EQ(DiskNameToCp932("\xF0\x41.txt"), pua + ".txt");
+    EXPECT_EQ(Cp932ToDiskName(pua + ".txt"), std::optional<std::string>("\uE001.txt"));
 }
 
 TEST(EncodingTest, DiskNamesThatAreNotUtf8)
@@ -64,14 +124,17 @@ TEST(EncodingTest, DiskNamesThatAreNotUtf8)
         // utf8 holds the bytes on disk here.
         { "legacy Shift-JIS taken as it stands", "\x95\x5C\x8E\xA6.txt", "\x95\x5C\x8E\xA6.txt" },
         { "legacy half-width katakana", "\xB1\xB2.txt", "\xB1\xB2.txt" },
-        { "legacy user-defined character", "\xF0\x40", "\xF0\x40" },
         { "valid in neither", "\x80\xFF", "??" },
         { "neither, ASCII kept", "a\xFF\x62", "a?b" }, // 0x62 = b
         { "lead byte at the end", "abc\x82", "abc?" },
     };
     for (const ExactCase &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DiskNameToCp932(c.utf8), c.cp932);
+        const ListedName listed = ReadDiskName(c.utf8);
+        EXPECT_EQ(listed.name, c.cp932);
+        // A name with a "?" for bytes it could not read is marked, so that
+        // nothing is ever derived from it.
+        EXPECT_EQ(listed.exact, c.cp932.find('?') == std::string::npos);
     }
 }
 
@@ -93,6 +156,10 @@ TEST(EncodingTest, DiskNameFailsRatherThanSubstitute)
         { "byte 80", "a\x80" },
         { "byte A0", "a\xA0" },
         { "byte FD", "a\xFD" },
+        // The last code is given only when every other one is: no test of
+        // this program gets that far.
+        { "user-defined code that stands for no character", "a\xF9\xFC" },
+        { "user-defined lead byte with no valid second byte", "a\xF0\x7F" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -130,6 +197,7 @@ TEST(EncodingTest, BrokenBytesShowAsReplacementCharacter)
         { "byte A0 between kana", "あ\xEF\xBF\xBDい", "\x82\xA0\xA0\x82\xA2" },
         { "byte FF", "\xEF\xBF\xBD", "\xFF" },
         { "unassigned double-byte code", "\xEF\xBF\xBD", "\x85\x40" },
+        { "user-defined code that stands for no character", "a\xEF\xBF\xBD", "a\xF9\xFC" },
         { "NUL kept", std::string("a\0あ", 5), std::string("a\0\x82\xA0", 4) },
     };
     for (const ExactCase &c : cases) {

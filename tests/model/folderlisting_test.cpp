@@ -133,7 +133,7 @@ TEST_F(FolderListingTest, NamesShowInCodePage932AndKeepTheirBytesOnDisk)
         { "legacy Shift-JIS so", "\x83\x5C.txt", "\x83\x5C.txt" },
         { "UTF-8 so", "ソ.txt", "\x83\x5C.txt" },
         { "UTF-8 full-width minus, trail 7C", "－.txt", "\x81\x7C.txt" },
-        { "emoji", "😀.txt", "?.txt" },
+        { "emoji", "😀.txt", Utf8ToCp932Lossy("😀.txt") },
         { "backslash and colon listed whole", "C:\\data\\report.txt", "C:\\data\\report.txt" },
         { "half-width katakana", "ｱ.txt", "\xB1.txt" },
         { "valid in neither", "\xFF\xFE.txt", "??.txt" },
@@ -156,6 +156,8 @@ TEST_F(FolderListingTest, NamesShowInCodePage932AndKeepTheirBytesOnDisk)
         ASSERT_NE(found, 0);
         EXPECT_EQ(list.cell(RenameList::ColName, found), c.shown);
         EXPECT_TRUE(IsValidUtf8(Cp932ToUtf8Lossy(list.cell(RenameList::ColName, found))));
+        // Only a name with a "?" for what it could not read is inexact.
+        EXPECT_EQ(list.hasExactName(found), c.shown.find('?') == std::string::npos);
     }
     EXPECT_EQ(Cp932ToUtf8Lossy("\x95\x5C\x8E\xA6.txt"), "表示.txt");
 }

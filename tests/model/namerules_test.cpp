@@ -35,6 +35,7 @@ TEST(NameRulesTest, TextsWithoutForbiddenCharacters)
         { "so, trail 5C", "\x83\x5C", true },
         { "hyo, trail 5C", "\x95\x5C\x8E\xA6.txt", true },
         { "full-width minus, trail 7C", "\x81\x7C", true },
+        { "user-defined codes with trail 5C and 7C", "\xF0\x5C\xF9\x7C", true },
         { "full-width colon and question mark", "\x81\x46\x81\x48", true },
         { "half-width katakana", "\xB1\xDF", true },
         { "lead byte as last byte", "a\x83", true },

@@ -140,7 +140,8 @@ void TestTForm1::listsAwkwardNamesWithoutCrashing()
     for (int row = 0; row < 4; ++row)
         shown << grid()->model()->index(row, RenameList::ColName).data().toString();
     QVERIFY2(shown.contains(QStringLiteral("ソフト.txt")), qPrintable(shown.join(u'|')));
-    QVERIFY(shown.contains(QStringLiteral("?.txt")));
+    QVERIFY(shown.contains(QString::fromUtf8("\xF0\x9F\x98\x80.txt"))); // shown as itself
+    QVERIFY(shown.contains(QStringLiteral("??.bin")));
     QVERIFY(shown.contains(QStringLiteral("back\\slash:colon.txt")));
     grid()->viewport()->repaint();
 }
