@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libicu-dev
+  libqt6svg6
   libgtest-dev libbenchmark-dev
   fp-utils
   fonts-ipafont-gothic

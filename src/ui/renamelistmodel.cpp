@@ -17,7 +17,7 @@ int RenameListModel::rowCount(const QModelIndex &parent) const
 
 int RenameListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : RenameList::ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant RenameListModel::data(const QModelIndex &index, int role) const
@@ -25,7 +25,7 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int row = index.row() + 1;
-    const int col = index.column();
+    const int col = listColumn(index.column());
     if (col == RenameList::ColCheck) {
         if (role == Qt::CheckStateRole)
             return m_list.isChecked(row) ? Qt::Checked : Qt::Unchecked;
@@ -42,7 +42,7 @@ QVariant RenameListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
+    switch (listColumn(section)) {
     case RenameList::ColCheck:
         return QStringLiteral(" ");
     case RenameList::ColName:
@@ -61,14 +61,15 @@ Qt::ItemFlags RenameListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == RenameList::ColNewName)
+    if (listColumn(index.column()) == RenameList::ColNewName)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.column() != RenameList::ColNewName)
+    if (!index.isValid() || role != Qt::EditRole ||
+        listColumn(index.column()) != RenameList::ColNewName)
         return false;
     const std::string text = ToCp932(value.toString());
     if (text == m_list.cell(RenameList::ColNewName, index.row() + 1))
@@ -80,7 +81,9 @@ bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, i
 void RenameListModel::setCell(int col, int row, std::string_view cp932)
 {
     m_list.setCell(col, row, cp932);
-    const QModelIndex cell = index(row - 1, col);
+    if (modelColumn(col) < 0)
+        return;
+    const QModelIndex cell = index(row - 1, modelColumn(col));
     Q_EMIT dataChanged(cell, cell);
 }
 
@@ -91,7 +94,9 @@ void RenameListModel::toggleCheck(int row)
 
 void RenameListModel::columnChanged(int col)
 {
-    Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
+    if (modelColumn(col) < 0)
+        return;
+    Q_EMIT dataChanged(index(0, modelColumn(col)), index(rowCount() - 1, modelColumn(col)));
 }
 
 } // namespace velmaro

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "screentext.h"
 #include "shelltreeview.h"
 #include "systemdisk.h"
+#include "treesplitter.h"
 #include "tsanumedit.h"
 
 namespace velmaro {
@@ -106,6 +108,7 @@ TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmaro"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmaro/velmaro.svg")));
     setAccessibleName(QStringLiteral("Velmaro"));
     setFont(windowFont());
 
@@ -115,7 +118,9 @@ TForm1::TForm1(Dialogs &dialogs, const QString &startFolder, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    auto *splitter = new TreeSplitter(central);
+    splitter->setMinimumTreeWidth(30);
+    Splitter1 = splitter;
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setAccessibleName(QStringLiteral("境界"));
     Splitter1->setHandleWidth(3);
@@ -449,7 +454,8 @@ void TForm1::N3Click()
 {
     const QModelIndex current = MoStg->currentIndex();
     const int row = current.isValid() ? current.row() + 1 : 1;
-    const int col = current.isValid() ? current.column() : int(RenameList::ColCheck);
+    const int col = current.isValid() ? RenameListModel::listColumn(current.column())
+                                      : int(RenameList::ColCheck);
     QGuiApplication::clipboard()->setText(FromCp932(m_list.cell(col, row)));
 }
 

@@ -20,6 +20,7 @@
 
 #include "renamegrid.h"
 #include "renamelist.h"
+#include "renamelistmodel.h"
 #include "scripteddialogs.h"
 #include "shelltreeview.h"
 #include "tform1.h"
@@ -148,7 +149,8 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
     touch(m_dir->filePath(QStringLiteral("d.txt")));
     waitForTreeChange();
     QCOMPARE(form.renameList().rowCount(), 4);
-    QVERIFY(grid()->isColumnHidden(RenameList::ColBase));
+    // The base-name column is no column of the grid's model at all.
+    QCOMPARE(grid()->model()->columnCount(), 4);
 }
 
 void TestTForm1::listsAwkwardNamesWithoutCrashing()
@@ -325,7 +327,7 @@ void TestTForm1::readOnlyColumnsIgnoreTyping()
     TForm1 &form = openForm(m_dir->path());
     grid()->setFocus();
     for (int col : {int(RenameList::ColName), int(RenameList::ColExt)}) {
-        grid()->setCurrentIndex(grid()->model()->index(0, col));
+        grid()->setCurrentIndex(grid()->model()->index(0, RenameListModel::modelColumn(col)));
         QTest::keyClicks(grid(), QStringLiteral("zz"));
     }
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
