@@ -367,17 +367,20 @@ void TForm1::FormCreate()
 
 bool TForm1::LoadFileList()
 {
-    std::vector<FileEntry> files;
-    {
-        BusyCursor busy;
-        files = ListFolder(ShellTreeView1->selectedPathBytes());
-    }
-    const bool any = !files.empty();
     const QModelIndex current = MoStg->currentIndex();
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
     MoStg->closeOpenEditor();
     m_model->beginListReset();
-    m_list.load(std::move(files));
+    // The old rows go before the folder is read: the new ones then take
+    // their memory instead of adding to it.
+    m_list.load({});
+    bool any = false;
+    {
+        BusyCursor busy;
+        std::vector<FileEntry> files = ListFolder(ShellTreeView1->selectedPathBytes());
+        any = !files.empty();
+        m_list.load(std::move(files));
+    }
     m_model->endListReset();
     MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),
                                              QItemSelectionModel::ClearAndSelect);
