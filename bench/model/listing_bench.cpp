@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchfolder.h"
 #include "folderlisting.h"
 #include "renamelist.h"
 
@@ -77,43 +78,6 @@ int fileCount()
         return std::atoi(value);
     return 100000;
 }
-
-// The folder of the listing benchmarks, made once and removed at exit.
-class BenchFolder {
-public:
-    explicit BenchFolder(int count)
-    {
-        std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp /dev/shm");
-            std::exit(1);
-        }
-        m_path = pattern;
-        char name[64];
-        for (int i = 0; i < count; ++i) {
-            // One name in a hundred is Japanese, so the conversions run too.
-            if (i % 100 == 0)
-                std::snprintf(name, sizeof name, "写真_%06d.jpg", i);
-            else
-                std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
-            const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0) {
-                std::perror(name);
-                std::exit(1);
-            }
-            close(fd);
-        }
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 const BenchFolder *g_folder = nullptr;
 

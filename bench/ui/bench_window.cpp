@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "benchfolder.h"
 #include "dialogs.h"
 #include "folderlisting.h"
 #include "renamegrid.h"
@@ -81,10 +82,13 @@ public:
         lastEventEnd = Clock::now();
         --m_depth;
         const double ms = msSince(start, lastEventEnd);
-        if (m_loadInEvent)
+        if (m_loadInEvent) {
             loadEventMs = std::max(loadEventMs, ms);
-        else
-            longestEventMs = std::max(longestEventMs, ms);
+        } else if (ms > longestEventMs) {
+            longestEventMs = ms;
+            longestEvent = std::string(receiver->metaObject()->className()) + " event " +
+                           std::to_string(static_cast<int>(event->type()));
+        }
         return result;
     }
 
@@ -93,11 +97,13 @@ public:
     {
         longestEventMs = 0;
         loadEventMs = 0;
+        longestEvent.clear();
     }
 
     Clock::time_point lastEventEnd;
     double longestEventMs = 0;
     double loadEventMs = 0;
+    std::string longestEvent; // its receiver's class and the event's type
 
 private:
     int m_depth = 0;
@@ -111,46 +117,10 @@ public:
     bool show(MessageKind, const std::string &) override { return true; }
 };
 
-// A folder of files in /dev/shm, alone in a parent folder of its own.
-class BenchFolder {
-public:
-    explicit BenchFolder(long count)
-    {
-        std::string pattern = "/dev/shm/velmaro-window-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp /dev/shm");
-            std::exit(1);
-        }
-        m_parent = pattern;
-        m_path = m_parent + "/files";
-        std::filesystem::create_directory(m_path);
-        char name[64];
-        for (long i = 0; i < count; ++i) {
-            // One name in a hundred is Japanese, so the conversions run too.
-            std::snprintf(name, sizeof name, i % 100 == 0 ? "写真_%07ld.jpg" : "photo_%07ld_abc.jpg", i);
-            const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0) {
-                std::perror(name);
-                std::exit(1);
-            }
-            close(fd);
-        }
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_parent, ignored);
-    }
-    BenchFolder(const BenchFolder &) = delete;
-    BenchFolder &operator=(const BenchFolder &) = delete;
-
-    const std::string &path() const { return m_path; }
-    QString qpath() const { return QFile::decodeName(QByteArray::fromStdString(m_path)); }
-
-private:
-    std::string m_parent;
-    std::string m_path;
-};
+QString qpath(const BenchFolder &folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(folder.path()));
+}
 
 // One folder per size, made at first use and kept for the whole run.
 const BenchFolder &folder(long count)
@@ -219,7 +189,7 @@ void BM_WindowStart(benchmark::State &state)
     for (auto _ : state) {
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
-        Window window(files.qpath());
+        Window window(qpath(files));
         settle([&] { return window.paints->painted; }, 0);
         firstRows += msSince(start, window.paints->paintedAt);
         settle([&] { return window.changed; });
@@ -228,7 +198,10 @@ void BM_WindowStart(benchmark::State &state)
         window.grid()->viewport()->update();
         settle([&] { return window.paints->painted; });
         state.SetIterationTime(msSince(start, app()->lastEventEnd) / 1e3);
-        longest = std::max(longest, app()->longestEventMs);
+        if (app()->longestEventMs > longest) {
+            longest = app()->longestEventMs;
+            state.SetLabel("longest: " + app()->longestEvent);
+        }
         loadEvent = std::max(loadEvent, app()->loadEventMs);
         if (window.form->renameList().rowCount() != state.range(0) + 1)
             state.SkipWithError("the window did not list every file");
@@ -275,7 +248,7 @@ void BM_BareListing(benchmark::State &state)
 void BM_CancelReload(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
-    Window window(files.qpath());
+    Window window(qpath(files));
     // The tree fills in from a thread of its own; let it finish first.
     settle([&] { return window.changed && window.paints->painted; }, 2000);
     auto *cancel = window.form->findChild<QPushButton *>(QStringLiteral("btnCancel"));
@@ -321,7 +294,7 @@ void BM_PeakMemory(benchmark::State &state)
         resetPeak();
         const long windowBase = statusKiB("VmRSS:");
         {
-            Window window(files.qpath());
+            Window window(qpath(files));
             settle([&] { return window.changed && window.paints->painted; });
         }
         const long whole = statusKiB("VmHWM:") - windowBase;

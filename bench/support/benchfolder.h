@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace velmaro {
+
+/// A folder of \p count empty files in /dev/shm, alone in a parent folder of
+/// its own (so a folder tree above it holds next to nothing else), removed
+/// with everything in it at destruction. One name in a hundred is Japanese,
+/// so the conversions run too; the others are "photo_NNNNNNN_abc.jpg".
+class BenchFolder {
+public:
+    explicit BenchFolder(long count);
+    ~BenchFolder();
+    BenchFolder(const BenchFolder &) = delete;
+    BenchFolder &operator=(const BenchFolder &) = delete;
+
+    /// The folder of the files, absolute, as bytes.
+    [[nodiscard]] const std::string &path() const { return m_path; }
+
+private:
+    std::string m_parent;
+    std::string m_path;
+};
+
+} // namespace velmaro
