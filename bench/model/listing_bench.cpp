@@ -84,19 +84,8 @@ const BenchFolder *g_folder = nullptr;
 // What any listing must do at least: read the names and sort them naturally.
 void BM_BareReaddirAndSort(benchmark::State &state)
 {
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        DIR *dir = opendir(g_folder->path().c_str());
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-        const std::vector<std::string_view> views(names.begin(), names.end());
-        std::vector<std::size_t> order = NaturalOrder(views);
-        benchmark::DoNotOptimize(order.data());
-        state.counters["files"] = static_cast<double>(names.size());
-    }
+    for (auto _ : state)
+        state.counters["files"] = static_cast<double>(BareListing(g_folder->path()));
 }
 BENCHMARK(BM_BareReaddirAndSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 

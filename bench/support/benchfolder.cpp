@@ -3,9 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "folderlisting.h"
 
 namespace velmaro {
 
@@ -35,6 +42,21 @@ BenchFolder::~BenchFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_parent, ignored);
+}
+
+std::size_t BareListing(const std::string &path)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(path.c_str());
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::size_t> order = NaturalOrder(views);
+    benchmark::DoNotOptimize(order.data());
+    return names.size();
 }
 
 } // namespace velmaro

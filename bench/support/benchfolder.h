@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmaro {
@@ -22,5 +23,11 @@ private:
     std::string m_parent;
     std::string m_path;
 };
+
+/// The bare baseline of a listing, what any listing of \p path must do at
+/// least: opendir, readdir and closedir collecting the names that do not
+/// begin with ".", then the same natural sort as the program's listing
+/// (NaturalOrder). Returns the number of names.
+std::size_t BareListing(const std::string &path);
 
 } // namespace velmaro

@@ -231,18 +231,8 @@ void BM_CoreListing(benchmark::State &state)
 void BM_BareListing(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        DIR *dir = opendir(files.path().c_str());
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-        const std::vector<std::string_view> views(names.begin(), names.end());
-        std::vector<std::size_t> order = NaturalOrder(views);
-        benchmark::DoNotOptimize(order.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareListing(files.path()));
 }
 
 void BM_CancelReload(benchmark::State &state)
