@@ -21,6 +21,7 @@
 #include "renamelist.h"
 #include "renamelistmodel.h"
 #include "scripteddialogs.h"
+#include "shelltreeview.h"
 #include "tform1.h"
 
 using namespace velmaro;
@@ -82,6 +83,11 @@ void TestRenameGrid::init()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QApplication::setActiveWindow(m_form.get());
+    // The tree's delayed first change loads the list once more and puts the
+    // current cell back into the first row: let it pass before the test.
+    auto *tree = m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
+    QVERIFY(tree);
+    QTRY_VERIFY(!tree->changePending());
     QCOMPARE(m_form->renameList().rowCount(), 5);
 }
 
