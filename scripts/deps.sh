@@ -11,6 +11,7 @@ run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libicu-dev
   libchm-dev
+  libqt6svg6
   fp-utils
   fonts-ipafont-gothic
 )

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchfolder.h"
 #include "folderlisting.h"
 #include "renamelist.h"
 
@@ -78,52 +79,10 @@ int fileCount()
     return 100000;
 }
 
-// What the names of a benchmark folder hold.
+// What the names of a benchmark folder hold, as the benchmarks' argument.
 enum FolderKind : int {
-    // Camera names, one in a hundred Japanese: all in code page 932.
     Cp932Names = 0,
-    // Every name holds a character that code page 932 lacks (one of five).
     ForeignNames = 1,
-};
-
-// The folder of the listing benchmarks, made once and removed at exit.
-class BenchFolder {
-public:
-    BenchFolder(int count, FolderKind kind)
-    {
-        std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp /dev/shm");
-            std::exit(1);
-        }
-        m_path = pattern;
-        char name[64];
-        for (int i = 0; i < count; ++i) {
-            static const char *const foreign[] = { "𠮷", "😀", "한", "é", "〜" };
-            // One name in a hundred is Japanese, so the conversions run too.
-            if (kind == ForeignNames)
-                std::snprintf(name, sizeof name, "photo_%s_%06d.jpg", foreign[i % 5], i);
-            else if (i % 100 == 0)
-                std::snprintf(name, sizeof name, "写真_%06d.jpg", i);
-            else
-                std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
-            const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0) {
-                std::perror(name);
-                std::exit(1);
-            }
-            close(fd);
-        }
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
 };
 
 const BenchFolder *g_folders[2] = {};
@@ -131,19 +90,8 @@ const BenchFolder *g_folders[2] = {};
 // What any listing must do at least: read the names and sort them naturally.
 void BM_BareReaddirAndSort(benchmark::State &state)
 {
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        DIR *dir = opendir(g_folders[state.range(0)]->path().c_str());
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
-        const std::vector<std::string_view> views(names.begin(), names.end());
-        std::vector<std::size_t> order = NaturalOrder(views);
-        benchmark::DoNotOptimize(order.data());
-        state.counters["files"] = static_cast<double>(names.size());
-    }
+    for (auto _ : state)
+        state.counters["files"] = static_cast<double>(BareListing(g_folders[state.range(0)]->path()));
 }
 BENCHMARK(BM_BareReaddirAndSort)
     ->Arg(Cp932Names)
@@ -284,8 +232,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const BenchFolder cp932Folder(fileCount(), Cp932Names);
-    const BenchFolder foreignFolder(fileCount(), ForeignNames);
+    const BenchFolder cp932Folder(fileCount(), BenchNames::Cp932);
+    const BenchFolder foreignFolder(fileCount(), BenchNames::Foreign);
     g_folders[Cp932Names] = &cp932Folder;
     g_folders[ForeignNames] = &foreignFolder;
     RatioReporter reporter;

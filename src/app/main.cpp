@@ -1,37 +1,60 @@
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QApplication>
-#include <QStringList>
+#include <QFile>
 
+#include "commandline.h"
 #include "messageboxes.h"
 #include "tform1.h"
 
+namespace {
+
+std::string currentDir()
+{
+    std::string dir(4096, '\0');
+    while (!getcwd(dir.data(), dir.size())) {
+        if (errno != ERANGE)
+            return "/";
+        dir.resize(dir.size() * 2);
+    }
+    dir.resize(std::char_traits<char>::length(dir.c_str()));
+    return dir;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The command line is read before any Qt object exists, so that --help
+    // and --version work without a display, and no argument is taken by Qt
+    // for one of its own options.
+    const velmaro::CommandLine commandLine =
+        velmaro::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), currentDir());
+    if (commandLine.action == velmaro::CommandLine::Action::Help) {
+        std::fputs(velmaro::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (commandLine.action == velmaro::CommandLine::Action::Version) {
+        std::fputs(velmaro::VersionText().c_str(), stdout);
+        return 0;
+    }
+    for (const std::string &warning : commandLine.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
+
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     // No display name: X11 would append it to every title, the boxes' too.
     QApplication::setApplicationName(QStringLiteral("Velmaro"));
     QApplication::setApplicationVersion(QStringLiteral(VELMARO_VERSION));
 
-    // One optional folder to open, as a file manager's "Open with" passes it.
-    const QStringList args = QApplication::arguments().mid(1);
-    QString folder;
-    for (const QString &arg : args) {
-        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
-            std::puts("Usage: velmaro [FOLDER]\n"
-                      "Renames the files of a folder in one go. FOLDER is selected at start.");
-            return 0;
-        }
-        if (arg == QStringLiteral("--version")) {
-            std::puts("Velmaro " VELMARO_VERSION);
-            return 0;
-        }
-        if (folder.isEmpty())
-            folder = arg;
-    }
-
     velmaro::MessageBoxes dialogs;
-    velmaro::TForm1 window(dialogs, folder);
+    velmaro::TForm1 window(dialogs, commandLine.folder);
     dialogs.setOwner(&window);
     window.show();
     return QApplication::exec();

@@ -186,7 +186,8 @@ std::vector<FileEntry> ListFolder(
     }
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
 
-    std::vector<std::string> diskNames;
+    // Each name is read into its entry once; until it is converted below,
+    // `name` holds the bytes on disk.
     for (;;) {
         errno = 0;
         const dirent *entry = readdir(dir.get());
@@ -194,7 +195,7 @@ std::vector<FileEntry> ListFolder(
             // A read that fails half-way leaves the folder as unreadable as
             // one that fails at once: a part of it must not pass for all.
             if (errno != 0)
-                return files;
+                return {};
             break;
         }
         if (entry->d_name[0] == '.' || isFolder(dirFd, entry)) {
@@ -208,36 +209,63 @@ std::vector<FileEntry> ListFolder(
                 unlisted->push_back(std::move(name));
             continue;
         }
-        diskNames.push_back(std::move(name));
+        files.push_back({std::move(name), {}});
     }
+    dir.reset();
 
-    // Names sort by their characters: UTF-8 names as they are, legacy code
-    // page 932 names by what they show.
-    files.resize(diskNames.size());
-    std::vector<std::string> decoded(diskNames.size());
-    std::vector<std::string_view> sortNames(diskNames.size());
-    for (std::size_t i = 0; i < diskNames.size(); ++i) {
-        ListedName listed = ReadDiskName(diskNames[i]);
-        files[i].name = std::move(listed.name);
-        files[i].exact = listed.exact;
-        if (IsAscii(diskNames[i]) || IsValidUtf8(diskNames[i])) {
-            sortNames[i] = diskNames[i];
-        } else {
-            decoded[i] = Cp932ToUtf8Lossy(files[i].name);
-            sortNames[i] = decoded[i];
+    // Names sort by their characters: UTF-8 names as they are on disk,
+    // legacy code page 932 names by what they show. ASCII names, nearly all
+    // of a large folder, are the same in both and stay where they are.
+    std::vector<std::string_view> sortNames(files.size());
+    std::vector<std::size_t> legacy;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileEntry &file = files[i];
+        if (IsAscii(file.name))
+            continue;
+        file.disk = std::move(file.name);
+        ListedName listed = ReadDiskName(file.disk);
+        file.name = std::move(listed.name);
+        file.exact = listed.exact;
+        if (!IsValidUtf8(file.disk))
+            legacy.push_back(i);
+    }
+    std::vector<std::string> decoded(legacy.size());
+    for (std::size_t k = 0; k < legacy.size(); ++k)
+        decoded[k] = Cp932ToUtf8Lossy(files[legacy[k]].name);
+    for (std::size_t i = 0, k = 0; i < files.size(); ++i) {
+        const FileEntry &file = files[i];
+        if (k < legacy.size() && legacy[k] == i)
+            sortNames[i] = decoded[k++];
+        else
+            sortNames[i] = file.disk.empty() ? file.name : file.disk;
+    }
+    std::vector<std::size_t> order = NaturalOrder(sortNames);
+    sortNames = {};
+
+    // Put the entries in that order in place, one cycle of the permutation
+    // after another: entry j takes the entry at order[j].
+    constexpr std::size_t Done = static_cast<std::size_t>(-1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == Done)
+            continue;
+        FileEntry first = std::move(files[i]);
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = order[j];
+            order[j] = Done;
+            if (from == i) {
+                files[j] = std::move(first);
+                break;
+            }
+            files[j] = std::move(files[from]);
+            j = from;
         }
     }
-    const std::vector<std::size_t> order = NaturalOrder(sortNames);
-
-    std::vector<FileEntry> sorted(files.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        FileEntry &out = sorted[i];
-        out.name = std::move(files[order[i]].name);
-        out.exact = files[order[i]].exact;
-        if (out.name != diskNames[order[i]])
-            out.disk = std::move(diskNames[order[i]]);
+    for (FileEntry &file : files) {
+        if (file.disk == file.name)
+            file.disk.clear();
     }
-    return sorted;
+    return files;
 }
 
 } // namespace velmaro

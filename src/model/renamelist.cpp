@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cp932.h"
+#include "encoding.h"
 
 namespace velmaro {
 
@@ -28,10 +29,25 @@ void RenameList::setCell(int col, int row, std::string_view text)
         r.newName.assign(text);
 }
 
+namespace {
+
+// BaseLength, quicker for ASCII names, nearly all of a large folder: with
+// no lead byte in the name, the last delimiter found from the end is the one
+// that the walk from the start would find.
+std::size_t fastBaseLength(std::string_view name) noexcept
+{
+    if (!IsAscii(name))
+        return BaseLength(name);
+    const std::size_t at = name.find_last_of(".:\\");
+    return at == std::string_view::npos || name[at] != '.' ? name.size() : at;
+}
+
+} // namespace
+
 RenameList::Row RenameList::makeRow(FileEntry file)
 {
     Row r;
-    r.baseLength = static_cast<std::uint32_t>(BaseLength(file.name));
+    r.baseLength = static_cast<std::uint32_t>(fastBaseLength(file.name));
     if (file.disk == file.name)
         file.disk.clear();
     r.name = std::move(file.name);

@@ -1,24 +1,72 @@
 #include "renamegrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
 
 #include "newnamedelegate.h"
 #include "renamelist.h"
 #include "renamelistmodel.h"
 
 namespace velmaro {
+namespace {
+
+constexpr int RowHeight = 20;
+
+// The header row: flat in the system menu colour, with the grid's lines
+// between its cells and the captions on the left, like a row of the grid.
+class FlatHeader final : public QHeaderView {
+public:
+    explicit FlatHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        QPalette flat = palette();
+        flat.setColor(QPalette::Window, menuColor());
+        flat.setColor(QPalette::Button, menuColor());
+        setPalette(flat);
+        setFixedHeight(RowHeight);
+    }
+
+    static QColor menuColor() { return QApplication::palette("QMenu").color(QPalette::Window); }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        painter->fillRect(rect, menuColor());
+        QStyleOption option;
+        option.initFrom(this);
+        const QColor line = QColor::fromRgba(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        painter->setPen(line);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+        const QRect textRect = rect.adjusted(2, 0, -2, -1);
+        painter->setPen(QApplication::palette("QMenu").color(QPalette::WindowText));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
 
 RenameGrid::RenameGrid(QWidget *parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new FlatHeader(this));
     setObjectName(QStringLiteral("MoStg"));
     setAccessibleName(QStringLiteral("ファイル一覧"));
     m_newNames = new NewNameDelegate(this);
-    setItemDelegateForColumn(RenameList::ColNewName, m_newNames);
+    setItemDelegateForColumn(RenameListModel::modelColumn(RenameList::ColNewName), m_newNames);
     setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -32,24 +80,28 @@ RenameGrid::RenameGrid(QWidget *parent)
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(20);
-    verticalHeader()->setMinimumSectionSize(20);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    verticalHeader()->setMinimumSectionSize(RowHeight);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The header row is a row of the grid: a right click there opens the
+    // grid's pop-up menu too.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { openPopup(horizontalHeader()->mapToGlobal(pos)); });
 }
 
 void RenameGrid::setRenameModel(RenameListModel *model)
 {
     m_model = model;
     setModel(model);
-    horizontalHeader()->resizeSection(RenameList::ColCheck, 25);
-    horizontalHeader()->resizeSection(RenameList::ColName, 224);
-    horizontalHeader()->resizeSection(RenameList::ColNewName, 207);
-    horizontalHeader()->resizeSection(RenameList::ColExt, 60);
-    setColumnHidden(RenameList::ColBase, true);
+    const std::pair<int, int> widths[] = {{RenameList::ColCheck, 25}, {RenameList::ColName, 224},
+                                          {RenameList::ColNewName, 207}, {RenameList::ColExt, 60}};
+    for (const auto &[col, width] : widths)
+        horizontalHeader()->resizeSection(RenameListModel::modelColumn(col), width);
 }
 
 bool RenameGrid::isCheckCell(const QModelIndex &index) const
@@ -128,11 +180,32 @@ void RenameGrid::keyPressEvent(QKeyEvent *event)
 
 void RenameGrid::contextMenuEvent(QContextMenuEvent *event)
 {
+    openPopup(event->globalPos());
+    event->accept();
+}
+
+void RenameGrid::openPopup(const QPoint &globalPos)
+{
     closeOpenEditor();
     setFocus(Qt::PopupFocusReason);
     if (m_popup)
-        m_popup->exec(event->globalPos());
-    event->accept();
+        m_popup->exec(globalPos);
+}
+
+void RenameGrid::keyboardSearch(const QString &)
+{
+    // Typing on a read-only cell neither edits it nor jumps to another row.
+}
+
+void RenameGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab and Shift+Tab in the editor leave the grid as they do from a cell,
+    // instead of opening the editor of the next or previous cell.
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 } // namespace velmaro

@@ -20,7 +20,7 @@ int RenameListModel::rowCount(const QModelIndex &parent) const
 
 int RenameListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : RenameList::ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant RenameListModel::data(const QModelIndex &index, int role) const
@@ -28,7 +28,7 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int row = index.row() + 1;
-    const int col = index.column();
+    const int col = listColumn(index.column());
     if (col == RenameList::ColCheck) {
         if (role == Qt::CheckStateRole)
             return m_list.isChecked(row) ? Qt::Checked : Qt::Unchecked;
@@ -60,7 +60,7 @@ QVariant RenameListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
+    switch (listColumn(section)) {
     case RenameList::ColCheck:
         return QStringLiteral(" ");
     case RenameList::ColName:
@@ -79,14 +79,15 @@ Qt::ItemFlags RenameListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == RenameList::ColNewName)
+    if (listColumn(index.column()) == RenameList::ColNewName)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.column() != RenameList::ColNewName)
+    if (!index.isValid() || role != Qt::EditRole ||
+        listColumn(index.column()) != RenameList::ColNewName)
         return false;
     const std::string text = ToCp932(value.toString());
     if (text == m_list.cell(RenameList::ColNewName, index.row() + 1))
@@ -98,7 +99,9 @@ bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, i
 void RenameListModel::setCell(int col, int row, std::string_view cp932)
 {
     m_list.setCell(col, row, cp932);
-    const QModelIndex cell = index(row - 1, col);
+    if (modelColumn(col) < 0)
+        return;
+    const QModelIndex cell = index(row - 1, modelColumn(col));
     Q_EMIT dataChanged(cell, cell);
     if (col == RenameList::ColCheck || col == RenameList::ColNewName)
         rowChanged(row);
@@ -108,8 +111,8 @@ void RenameListModel::rowChanged(int row)
 {
     const RenamePreview::RowSpan span = m_preview.rowChanged(m_list, row);
     if (span.first <= span.last)
-        Q_EMIT dataChanged(index(span.first - 1, RenameList::ColNewName),
-                           index(span.last - 1, RenameList::ColNewName));
+        Q_EMIT dataChanged(index(span.first - 1, modelColumn(RenameList::ColNewName)),
+                           index(span.last - 1, modelColumn(RenameList::ColNewName)));
 }
 
 void RenameListModel::endListReset()
@@ -133,11 +136,14 @@ void RenameListModel::columnChanged(int col)
     if (col == RenameList::ColCheck || col == RenameList::ColNewName) {
         m_preview.update(m_list);
         // The marks show in the new-name column, whichever column changed.
-        const int first = std::min<int>(col, RenameList::ColNewName);
-        Q_EMIT dataChanged(index(0, first), index(rowCount() - 1, RenameList::ColNewName));
+        const int first = std::min(modelColumn(col), modelColumn(RenameList::ColNewName));
+        Q_EMIT dataChanged(index(0, first),
+                           index(rowCount() - 1, modelColumn(RenameList::ColNewName)));
         return;
     }
-    Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
+    if (modelColumn(col) < 0)
+        return;
+    Q_EMIT dataChanged(index(0, modelColumn(col)), index(rowCount() - 1, modelColumn(col)));
 }
 
 } // namespace velmaro

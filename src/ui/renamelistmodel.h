@@ -11,8 +11,11 @@
 namespace velmaro {
 
 /// Adapts the rename list for the grid: model row i is data row i + 1, the
-/// header row is the view's header. The model never copies the list; a load
-/// is one reset, and a tool's run one dataChanged for the new-name column.
+/// header row is the view's header. The model shows four of the list's five
+/// columns: ColBase is no column of the model at all, so that neither the
+/// view nor screen readers meet an invisible column. The model never copies
+/// the list; a load is one reset, and a tool's run one dataChanged for the
+/// new-name column.
 class RenameListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -20,7 +23,20 @@ public:
     /// this role with true; its tooltip and accessible description give why.
     static constexpr int ProblemRole = Qt::UserRole + 1;
 
+    static constexpr int ColumnCount = 4;
+
     explicit RenameListModel(RenameList &list, QObject *parent = nullptr);
+
+    /// The list column (RenameList::Column) shown in model column \p column.
+    [[nodiscard]] static constexpr int listColumn(int column) noexcept
+    {
+        return column >= RenameList::ColBase ? column + 1 : column;
+    }
+    /// The model column that shows list column \p col; -1 for ColBase.
+    [[nodiscard]] static constexpr int modelColumn(int col) noexcept
+    {
+        return col == RenameList::ColBase ? -1 : (col > RenameList::ColBase ? col - 1 : col);
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,7 +47,8 @@ public:
 
     [[nodiscard]] RenameList &list() { return m_list; }
 
-    /// Writes \p cp932 into one cell and repaints exactly that cell.
+    /// Writes \p cp932 into list column \p col of data row \p row and repaints
+    /// exactly that cell.
     void setCell(int col, int row, std::string_view cp932);
 
     /// Toggles the check mark of data row \p row: "1" becomes "0", anything
@@ -43,7 +60,7 @@ public:
     void beginListReset() { beginResetModel(); }
     void endListReset();
 
-    /// Repaints one column of every row after a tool has written it.
+    /// Repaints list column \p col of every row after a tool has written it.
     void columnChanged(int col);
 
     /// At a load, before the list changes: the names on disk of the folder's

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "screentext.h"
 #include "shelltreeview.h"
 #include "systemdisk.h"
+#include "treesplitter.h"
 #include "tsanumedit.h"
 
 namespace velmaro {
@@ -111,6 +113,7 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmaro"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmaro/velmaro.svg")));
     setAccessibleName(QStringLiteral("Velmaro"));
     setFont(windowFont());
 
@@ -120,7 +123,9 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, central);
+    auto *splitter = new TreeSplitter(central);
+    splitter->setMinimumTreeWidth(30);
+    Splitter1 = splitter;
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setAccessibleName(QStringLiteral("境界"));
     Splitter1->setHandleWidth(3);
@@ -379,19 +384,23 @@ void TForm1::FormCreate()
 
 bool TForm1::LoadFileList()
 {
-    std::vector<FileEntry> files;
-    std::vector<std::string> unlisted;
-    {
-        BusyCursor busy;
-        files = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
-    }
-    const bool any = !files.empty();
     const QModelIndex current = MoStg->currentIndex();
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
     MoStg->closeOpenEditor();
     m_model->beginListReset();
-    m_model->setFolderNames(unlisted);
-    m_list.load(std::move(files));
+    // The old rows go before the folder is read: the new ones then take
+    // their memory instead of adding to it.
+    m_list.load({});
+    bool any = false;
+    {
+        BusyCursor busy;
+        std::vector<std::string> unlisted;
+        std::vector<FileEntry> files
+            = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
+        any = !files.empty();
+        m_model->setFolderNames(unlisted);
+        m_list.load(std::move(files));
+    }
     m_model->endListReset();
     MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),
                                              QItemSelectionModel::ClearAndSelect);
@@ -468,7 +477,8 @@ void TForm1::N3Click()
 {
     const QModelIndex current = MoStg->currentIndex();
     const int row = current.isValid() ? current.row() + 1 : 1;
-    const int col = current.isValid() ? current.column() : int(RenameList::ColCheck);
+    const int col = current.isValid() ? RenameListModel::listColumn(current.column())
+                                      : int(RenameList::ColCheck);
     QGuiApplication::clipboard()->setText(FromCp932(m_list.cell(col, row)));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cp932.h"
+
 namespace velmaro {
 namespace {
 
@@ -240,6 +242,28 @@ TEST(RenameListTest, SetAllChecksKeepsNewNames)
     EXPECT_TRUE(list.isChecked(1));
     EXPECT_TRUE(list.isChecked(2));
     EXPECT_EQ(list.cell(Col::ColNewName, 1), "x.txt");
+}
+
+// A load splits every name as the name rules do, ASCII or not: the last
+// "." counts unless a "\\" or ":" follows it, and a 0x5C trail byte is no "\\".
+TEST(RenameListTest, LoadSplitsNamesAsTheNameRulesDo)
+{
+    const std::vector<std::string> names = {
+        "a.b.c", "noext", ".profile", "x.", "..", "dir\\file.txt", "file.txt\\x",
+        "a.b:c", "a:b.c", "\x95\x5c.txt", "\x83\x5c", "\x83\x5c.\x83\x5c", "\x95\x5c\x5c.t",
+        "\xb1\xb2.TXT", "name.\x82",
+    };
+    std::vector<FileEntry> files;
+    for (const std::string &name : names)
+        files.push_back({ name, {} });
+    RenameList list;
+    list.load(std::move(files));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const int row = static_cast<int>(i) + 1;
+        EXPECT_EQ(list.cell(Col::ColExt, row), ExtractFileExt(names[i]));
+        EXPECT_EQ(list.cell(Col::ColBase, row).size(), BaseLength(names[i]));
+    }
 }
 
 TEST(RenameListTest, VeryLongNameKeepsItsParts)

@@ -39,10 +39,10 @@ actual=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{ $1 = $2 = $3 = $4 = $5 = "";
 $(diff <(echo "$expected") <(echo "$actual"))"
 
 # Dependencies (regular expressions): computed from the program's libraries,
-# plus the font.
+# plus the font and the SVG plug-in of the window icon.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libchm1 'libicu[0-9]+' \
-               fonts-ipafont-gothic; do
+               fonts-ipafont-gothic libqt6svg6; do
   [[ ", $depends," =~ ,\ $package[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmaro ] || fail "wrong package name"

@@ -12,6 +12,7 @@
 
 #include "renamegrid.h"
 #include "renamelist.h"
+#include "renamelistmodel.h"
 #include "scripteddialogs.h"
 #include "shelltreeview.h"
 #include "tempfolder.h"
@@ -125,7 +126,8 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
     m_dir->create("d.txt");
     waitForTreeChange();
     QCOMPARE(form.renameList().rowCount(), 4);
-    QVERIFY(grid()->isColumnHidden(RenameList::ColBase));
+    // The base-name column is no column of the grid's model at all.
+    QCOMPARE(grid()->model()->columnCount(), 4);
 }
 
 void TestTForm1::listsAwkwardNamesWithoutCrashing()
@@ -302,7 +304,7 @@ void TestTForm1::readOnlyColumnsIgnoreTyping()
     TForm1 &form = openForm(dir());
     grid()->setFocus();
     for (int col : {int(RenameList::ColName), int(RenameList::ColExt)}) {
-        grid()->setCurrentIndex(grid()->model()->index(0, col));
+        grid()->setCurrentIndex(grid()->model()->index(0, RenameListModel::modelColumn(col)));
         QTest::keyClicks(grid(), QStringLiteral("zz"));
     }
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));

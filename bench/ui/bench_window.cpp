@@ -1,0 +1,367 @@
+// The whole window as a user waits for it, on the offscreen platform, on a
+// folder of N files in /dev/shm:
+//
+//  BM_WindowStart     constructing TForm1 until the list is loaded, the
+//                     tree's delayed first change has loaded it again, the
+//                     tree has settled (no event for 300 ms; the quiet time
+//                     is not counted) and the grid has painted. Counters:
+//                     first_rows_ms (the grid's first paint with rows),
+//                     longest_event_ms (the longest event apart from the
+//                     one that runs the delayed load), load_event_ms.
+//  BM_CoreListing     ListFolder + RenameList::load + one paint of a grid.
+//  BM_BareListing     opendir/readdir/closedir collecting the names, and the
+//                     same natural sort (NaturalOrder): what any listing does.
+//  BM_CancelReload    "キャンセル" on the settled window until the grid has
+//                     painted: the reload after 実行 and 元に戻す is the same
+//                     LoadFileList.
+//  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
+//                     window, both in this process after a reset of the peak.
+//
+// Ratios from the medians of the repetitions are printed at the end:
+//   bench_window --benchmark_repetitions=5
+//   VELMARO_BENCH_MAX_FILES=100000 bench_window   (leave out 1,000,000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QThread>
+
+#include "benchfolder.h"
+#include "dialogs.h"
+#include "folderlisting.h"
+#include "renamegrid.h"
+#include "renamelist.h"
+#include "renamelistmodel.h"
+#include "shelltreeview.h"
+#include "tform1.h"
+
+using namespace velmaro;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Times every event that the event loop dispatches, outermost only.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0) {
+            ++m_depth;
+            const bool result = QApplication::notify(receiver, event);
+            --m_depth;
+            return result;
+        }
+        ++m_depth;
+        m_loadInEvent = false;
+        const Clock::time_point start = Clock::now();
+        const bool result = QApplication::notify(receiver, event);
+        lastEventEnd = Clock::now();
+        --m_depth;
+        const double ms = msSince(start, lastEventEnd);
+        if (m_loadInEvent) {
+            loadEventMs = std::max(loadEventMs, ms);
+        } else if (ms > longestEventMs) {
+            longestEventMs = ms;
+            longestEvent = std::string(receiver->metaObject()->className()) + " event " +
+                           std::to_string(static_cast<int>(event->type()));
+        }
+        return result;
+    }
+
+    void markLoad() { m_loadInEvent = true; }
+    void resetTimes()
+    {
+        longestEventMs = 0;
+        loadEventMs = 0;
+        longestEvent.clear();
+    }
+
+    Clock::time_point lastEventEnd;
+    double longestEventMs = 0;
+    double loadEventMs = 0;
+    std::string longestEvent; // its receiver's class and the event's type
+
+private:
+    int m_depth = 0;
+    bool m_loadInEvent = false;
+};
+
+TimedApplication *app() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
+
+class NoDialogs final : public Dialogs {
+public:
+    bool show(MessageKind, const std::string &) override { return true; }
+};
+
+QString qpath(const BenchFolder &folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(folder.path()));
+}
+
+// One folder per size, made at first use and kept for the whole run.
+const BenchFolder &folder(long count)
+{
+    static std::map<long, std::unique_ptr<BenchFolder>> folders;
+    std::unique_ptr<BenchFolder> &f = folders[count];
+    if (!f)
+        f = std::make_unique<BenchFolder>(count);
+    return *f;
+}
+
+// Records whether the grid has painted since the last reset.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            paintedAt = Clock::now();
+        }
+        return false;
+    }
+    bool painted = false;
+    Clock::time_point paintedAt;
+};
+
+// Runs the event loop until \p done holds and no event came for \p quietMs.
+template <typename Done> void settle(Done done, int quietMs = 300)
+{
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (done() && msSince(app()->lastEventEnd, Clock::now()) >= quietMs)
+            return;
+        QThread::msleep(2);
+    }
+}
+
+struct Window {
+    NoDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<PaintWatch> paints;
+    bool changed = false;
+
+    explicit Window(const QString &path)
+    {
+        form = std::make_unique<TForm1>(dialogs, path);
+        paints = std::make_unique<PaintWatch>(grid()->viewport());
+        QObject::connect(tree(), &ShellTreeView::delayedChange, form.get(), [this] {
+            changed = true;
+            app()->markLoad();
+        });
+        form->show();
+    }
+    RenameGrid *grid() { return form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
+    ShellTreeView *tree() { return form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")); }
+};
+
+void BM_WindowStart(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    double firstRows = 0, longest = 0, loadEvent = 0;
+    for (auto _ : state) {
+        app()->resetTimes();
+        const Clock::time_point start = Clock::now();
+        Window window(qpath(files));
+        settle([&] { return window.paints->painted; }, 0);
+        firstRows += msSince(start, window.paints->paintedAt);
+        settle([&] { return window.changed; });
+        // The grid must have painted after the delayed load as well.
+        window.paints->painted = false;
+        window.grid()->viewport()->update();
+        settle([&] { return window.paints->painted; });
+        state.SetIterationTime(msSince(start, app()->lastEventEnd) / 1e3);
+        if (app()->longestEventMs > longest) {
+            longest = app()->longestEventMs;
+            state.SetLabel("longest: " + app()->longestEvent);
+        }
+        loadEvent = std::max(loadEvent, app()->loadEventMs);
+        if (window.form->renameList().rowCount() != state.range(0) + 1)
+            state.SkipWithError("the window did not list every file");
+    }
+    state.counters["first_rows_ms"] = firstRows / static_cast<double>(state.iterations());
+    state.counters["longest_event_ms"] = longest;
+    state.counters["load_event_ms"] = loadEvent;
+}
+
+void BM_CoreListing(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    RenameList list;
+    RenameListModel model(list);
+    RenameGrid grid;
+    grid.setRenameModel(&model);
+    grid.resize(496, 337);
+    for (auto _ : state) {
+        model.beginListReset();
+        list.load(ListFolder(files.path()));
+        model.endListReset();
+        benchmark::DoNotOptimize(grid.grab());
+    }
+    state.counters["files"] = list.rowCount() - 1;
+}
+
+void BM_BareListing(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareListing(files.path()));
+}
+
+void BM_CancelReload(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    Window window(qpath(files));
+    // The tree fills in from a thread of its own; let it finish first.
+    settle([&] { return window.changed && window.paints->painted; }, 2000);
+    auto *cancel = window.form->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    for (auto _ : state) {
+        window.paints->painted = false;
+        const Clock::time_point start = Clock::now();
+        cancel->click();
+        settle([&] { return window.paints->painted; }, 0);
+        state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+    }
+}
+
+long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    }
+    return 0;
+}
+
+// Lets VmHWM start again from the present resident size.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_PeakMemory(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    for (auto _ : state) {
+        resetPeak();
+        const long base = statusKiB("VmRSS:");
+        {
+            RenameList list;
+            list.load(ListFolder(files.path()));
+            benchmark::DoNotOptimize(list.rowCount());
+        }
+        const long core = statusKiB("VmHWM:") - base;
+        resetPeak();
+        const long windowBase = statusKiB("VmRSS:");
+        {
+            Window window(qpath(files));
+            settle([&] { return window.changed && window.paints->painted; });
+        }
+        const long whole = statusKiB("VmHWM:") - windowBase;
+        state.counters["core_MiB"] = static_cast<double>(core) / 1024;
+        state.counters["window_MiB"] = static_cast<double>(whole) / 1024;
+        state.counters["window_per_core"] = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
+    }
+}
+
+// Prints the runs and then the ratios of the medians, per folder size.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_times[run.run_name.function_name][run.run_name.args].push_back(
+                    run.real_accumulated_time / static_cast<double>(run.iterations));
+        }
+    }
+
+    void printRatios()
+    {
+        for (const auto &[args, core] : m_times["BM_CoreListing"]) {
+            const double coreMs = median(core);
+            const double bareMs = median(m_times["BM_BareListing"][args]);
+            const double windowMs = median(m_times["BM_WindowStart"][args]);
+            const double cancelMs = median(m_times["BM_CancelReload"][args]);
+            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
+                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
+                        args.c_str(), coreMs * 1e3, bareMs * 1e3, windowMs * 1e3,
+                        windowMs / coreMs, cancelMs * 1e3, cancelMs / bareMs, cancelMs / coreMs);
+        }
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
+};
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    long max = 1000000;
+    if (const char *value = std::getenv("VELMARO_BENCH_MAX_FILES"); value && std::atol(value) > 0)
+        max = std::atol(value);
+    for (long n : {1000L, 100000L, 1000000L}) {
+        if (n <= max)
+            b->Arg(n);
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareListing)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_CoreListing)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_CancelReload)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_WindowStart)->Apply(Sizes)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PeakMemory)->Apply(Sizes)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TimedApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "commandline.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace velmaro {
+namespace {
+
+// \p path made absolute against \p currentDir, with "." and ".." steps and
+// repeated slashes taken out by the letters, as a shell's logical path.
+std::string absolutePath(const std::string &path, const std::string &currentDir)
+{
+    const std::string joined = path.front() == '/' ? path : currentDir + '/' + path;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string part = joined.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string &part : parts)
+        result += '/' + part;
+    return result.empty() ? std::string("/") : result;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string> &args, const std::string &currentDir)
+{
+    CommandLine result;
+    for (const std::string &arg : args) {
+        if (arg == "--help") {
+            result.action = CommandLine::Action::Help;
+            return result;
+        }
+        if (arg == "--version") {
+            result.action = CommandLine::Action::Version;
+            return result;
+        }
+    }
+    if (args.empty())
+        return result;
+
+    const std::string &given = args.front();
+    for (std::size_t i = 1; i < args.size(); ++i)
+        result.warnings.push_back("velmaro: ignoring the extra argument '" + args[i] +
+                                  "': only one folder can be opened");
+    if (given.empty()) {
+        result.warnings.push_back("velmaro: the folder argument is empty; starting in the home folder");
+        return result;
+    }
+    const std::string path = absolutePath(given, currentDir);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        result.warnings.push_back("velmaro: " + given + ": " +
+                                  (error == ENOENT ? std::string("no such folder")
+                                                   : std::string(std::strerror(error))) +
+                                  "; starting in the home folder");
+        return result;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        result.warnings.push_back("velmaro: " + given + ": not a folder; starting in the home folder");
+        return result;
+    }
+    result.folder = path;
+    return result;
+}
+
+std::string HelpText()
+{
+    return "Usage: velmaro [FOLDER]\n"
+           "Renames the files of a folder in one go. FOLDER is selected at start;\n"
+           "without it, the home folder.\n"
+           "\n"
+           "  --help     show this text and exit\n"
+           "  --version  show the version and exit\n";
+}
+
+std::string VersionText()
+{
+    return "Velmaro " VELMARO_VERSION "\n";
+}
+
+} // namespace velmaro
