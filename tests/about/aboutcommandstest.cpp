@@ -14,68 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include "scripteddialogs.h"
+#include "tempfolder.h"
+
 namespace velmaro {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Records every box; the about and help commands ask no questions, so every
-// box is answered as OK.
-class RecordingDialogs : public Dialogs {
-public:
-    struct Box {
-        MessageKind kind;
-        std::string text;
-    };
-
-    bool show(MessageKind kind, const std::string &utf8Text) override
-    {
-        boxes.push_back({kind, utf8Text});
-        return true;
-    }
-
-    std::vector<Box> boxes;
-};
-
-// A unique folder under the system's temporary folder, removed with its
-// contents at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmaro-about-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    /// The folder's path, without a trailing "/".
-    const std::string &path() const { return m_path; }
-
-    std::string makeFile(const std::string &name) const
-    {
-        const std::string file = m_path + "/" + name;
-        std::ofstream(file) << "x";
-        return file;
-    }
-
-    std::string makeFolder(const std::string &name) const
-    {
-        const std::string folder = m_path + "/" + name;
-        fs::create_directory(folder);
-        return folder;
-    }
-
-private:
-    std::string m_path;
-};
+// The about and help commands ask no questions: every box they show is
+// recorded and answered as OK.
+using test::ScriptedDialogs;
+using test::TempFolder;
 
 std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
 {
@@ -163,7 +113,7 @@ TEST(DateText, FormatsTheShortAndTheFullForm)
 TEST(FileAge, RoundsTheLocalSecondsDownToEven)
 {
     const TempFolder folder;
-    const std::string file = folder.makeFile("program");
+    const std::string file = folder.create("program");
     struct Case {
         const char *label;
         std::time_t written;
@@ -191,8 +141,8 @@ TEST(FileAge, RoundsTheLocalSecondsDownToEven)
 TEST(FileAge, OnlyARegularFileHasOne)
 {
     const TempFolder folder;
-    const std::string file = folder.makeFile("program");
-    const std::string subfolder = folder.makeFolder("folder");
+    const std::string file = folder.create("program");
+    const std::string subfolder = folder.createFolder("folder");
     const std::string link = folder.path() + "/link";
     const std::string broken = folder.path() + "/broken";
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
@@ -225,7 +175,7 @@ TEST(FileAge, OnlyARegularFileHasOne)
 TEST(ShowVersion, ShowsDateAndFourVersionParts)
 {
     const TempFolder folder;
-    const std::string program = folder.makeFile("velmaro");
+    const std::string program = folder.create("velmaro");
     SetLastWriteTime(program, LocalTime(2007, 3, 9, 14, 5, 27));
     const std::string gone = folder.path() + "/renamed-away";
 
@@ -258,20 +208,20 @@ TEST(ShowVersion, ShowsDateAndFourVersionParts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         ShowVersion(dialogs, c.programPath, c.fileVersion);
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].kind, c.kind);
-        EXPECT_EQ(dialogs.boxes[0].text, c.text);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, c.kind);
+        EXPECT_EQ(dialogs.shown[0].text, c.text);
     }
 }
 
 TEST(ShowVersion, TheVersionBelongsToTheProgramFile)
 {
     const TempFolder folder;
-    EXPECT_EQ(GetFileVersionText(folder.makeFile("velmaro")), "1.0.1.0");
+    EXPECT_EQ(GetFileVersionText(folder.create("velmaro")), "1.0.1.0");
     EXPECT_EQ(GetFileVersionText(folder.path() + "/gone"), std::nullopt);
-    EXPECT_EQ(GetFileVersionText(folder.makeFolder("folder")), std::nullopt);
+    EXPECT_EQ(GetFileVersionText(folder.createFolder("folder")), std::nullopt);
 }
 
 TEST(ShowVersion, DescribesTheRunningExecutable)
@@ -283,11 +233,11 @@ TEST(ShowVersion, DescribesTheRunningExecutable)
 
     const auto age = FileAge(program);
     ASSERT_TRUE(age.has_value());
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     ShowVersion(dialogs);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].kind, MessageKind::Information);
-    EXPECT_EQ(dialogs.boxes[0].text, "最終更新日 " + DateTimeToStr(*age) + "\r\nVersion 1.0.1.0");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.shown[0].text, "最終更新日 " + DateTimeToStr(*age) + "\r\nVersion 1.0.1.0");
 }
 
 TEST(ProgramFolder, KeepsEverythingUpToTheLastSlash)
@@ -336,7 +286,7 @@ protected:
 
     TempFolder m_program;
     TempFolder m_currentDirectory; // stands for a folder an execution moved into
-    RecordingDialogs m_dialogs;
+    ScriptedDialogs m_dialogs;
 
 private:
     fs::path m_savedDirectory;
@@ -371,56 +321,56 @@ TEST_F(LookHelpTest, ShowsOnlyTheHelpFileBesideTheProgram)
         const std::string help = program.path() + "/Velmaro.chm";
         switch (c.beside) {
         case Beside::Nothing: break;
-        case Beside::File: program.makeFile("Velmaro.chm"); break;
-        case Beside::Folder: program.makeFolder("Velmaro.chm"); break;
+        case Beside::File: program.create("Velmaro.chm"); break;
+        case Beside::Folder: program.createFolder("Velmaro.chm"); break;
         case Beside::BrokenLink:
             ASSERT_EQ(::symlink((program.path() + "/gone.chm").c_str(), help.c_str()), 0);
             break;
         case Beside::LinkToFile:
-            ASSERT_EQ(::symlink(program.makeFile("real.chm").c_str(), help.c_str()), 0);
+            ASSERT_EQ(::symlink(program.create("real.chm").c_str(), help.c_str()), 0);
             break;
         case Beside::Fifo: ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0); break;
         }
         std::error_code ignored;
         fs::remove(m_currentDirectory.path() + "/Velmaro.chm", ignored);
         if (c.inCurrentDirectory)
-            m_currentDirectory.makeFile("Velmaro.chm");
+            m_currentDirectory.create("Velmaro.chm");
         std::string folder = c.programFolder;
         if (folder.rfind("<program>", 0) == 0)
             folder.replace(0, 9, program.path());
 
-        m_dialogs.boxes.clear();
+        m_dialogs.shown.clear();
         const std::vector<std::string> shown = lookHelp(folder);
         if (c.shows) {
             EXPECT_EQ(shown, std::vector<std::string>{help});
-            EXPECT_TRUE(m_dialogs.boxes.empty());
+            EXPECT_TRUE(m_dialogs.shown.empty());
         } else {
             EXPECT_TRUE(shown.empty());
-            ASSERT_EQ(m_dialogs.boxes.size(), 1u);
-            EXPECT_EQ(m_dialogs.boxes[0].kind, MessageKind::Warning);
-            EXPECT_EQ(m_dialogs.boxes[0].text, "Velmaro.chmが見つかりません");
+            ASSERT_EQ(m_dialogs.shown.size(), 1u);
+            EXPECT_EQ(m_dialogs.shown[0].kind, MessageKind::Warning);
+            EXPECT_EQ(m_dialogs.shown[0].text, "Velmaro.chmが見つかりません");
         }
     }
 }
 
 TEST_F(LookHelpTest, WarnsWhenTheFileIsNoReadableHelpFile)
 {
-    m_program.makeFile("Velmaro.chm");
+    m_program.create("Velmaro.chm");
     const std::vector<std::string> shown = lookHelp(m_program.path() + "/", false);
     EXPECT_EQ(shown.size(), 1u);
-    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
-    EXPECT_EQ(m_dialogs.boxes[0].kind, MessageKind::Warning);
-    EXPECT_EQ(m_dialogs.boxes[0].text, HelpUnreadableMessage);
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.shown[0].kind, MessageKind::Warning);
+    EXPECT_EQ(m_dialogs.shown[0].text, HelpUnreadableMessage);
 }
 
 TEST_F(LookHelpTest, HandsOverTheExactBytesOfAFolderNameThatIsNotUtf8)
 {
     // ソ in code page 932, a folder name left behind by an old archive.
-    const std::string folder = m_program.makeFolder("\x83\x5C");
+    const std::string folder = m_program.createFolder("\x83\x5C");
     std::ofstream(folder + "/Velmaro.chm") << "x";
 
     EXPECT_EQ(lookHelp(folder + "/"), std::vector<std::string>{folder + "/Velmaro.chm"});
-    EXPECT_TRUE(m_dialogs.boxes.empty());
+    EXPECT_TRUE(m_dialogs.shown.empty());
 }
 
 } // namespace

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "encoding.h"
+#include "scripteddialogs.h"
+#include "tempfolder.h"
 
 namespace velmaro {
 namespace {
@@ -70,20 +70,13 @@ TEST_F(HelpFileTest, IsCompiledBesideTheProgramAndFoundByTheHelpCommand)
 
     // Tests are built into the program's output folder, so the command's own
     // lookup must find the built file, and the reader must take it.
-    struct CountingDialogs final : Dialogs {
-        int boxes = 0;
-        bool show(MessageKind, const std::string &) override
-        {
-            ++boxes;
-            return true;
-        }
-    } dialogs;
+    test::ScriptedDialogs dialogs;
     std::string shown;
     LookHelp(dialogs, [&](const std::string &path) {
         shown = path;
         return ChmFile::open(path) != nullptr;
     });
-    EXPECT_EQ(dialogs.boxes, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(fs::equivalent(shown, VELMARO_HELP_CHM));
 }
 
@@ -175,27 +168,17 @@ TEST_F(HelpFileTest, DamagedCopiesAreRefusedWithAWarning)
         {"an HTML page", "<html><body>ヘルプ</body></html>"},
         {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')},
     };
-    const fs::path folder = fs::temp_directory_path() / ("velmaro-damaged-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const test::TempFolder folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        std::ofstream(folder / "Velmaro.chm", std::ios::binary | std::ios::trunc) << c.bytes;
-        EXPECT_FALSE(ChmFile::open((folder / "Velmaro.chm").string()));
+        EXPECT_FALSE(ChmFile::open(folder.create("Velmaro.chm", c.bytes)));
 
-        struct RecordingDialogs final : Dialogs {
-            std::vector<std::string> texts;
-            bool show(MessageKind kind, const std::string &text) override
-            {
-                EXPECT_EQ(kind, MessageKind::Warning);
-                texts.push_back(text);
-                return true;
-            }
-        } dialogs;
+        test::ScriptedDialogs dialogs;
         LookHelp(dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
-                 folder.string() + "/");
-        EXPECT_EQ(dialogs.texts, std::vector<std::string>{std::string(HelpUnreadableMessage)});
+                 folder.path() + "/");
+        EXPECT_EQ(dialogs.shown, (std::vector<test::ShownBox>{
+                                     {MessageKind::Warning, std::string(HelpUnreadableMessage)}}));
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(HelpFileTest, PagesAreCodePage932AndTheirLinksResolve)

@@ -17,22 +17,14 @@
 
 #include "aboutcommands.h"
 #include "chmfile.h"
-#include "dialogs.h"
 #include "helpwindow.h"
+#include "scripteddialogs.h"
+#include "tempfolder.h"
 #include "tform1.h"
 
 using namespace velmaro;
 
 namespace {
-
-struct RecordingDialogs final : Dialogs {
-    QStringList texts;
-    bool show(MessageKind, const std::string &text) override
-    {
-        texts << QString::fromStdString(text);
-        return true;
-    }
-};
 
 QList<HelpWindow *> helpWindows()
 {
@@ -143,7 +135,7 @@ private Q_SLOTS:
     void theMenuCommandShowsOneWindowAndRaisesIt()
     {
         m_window.reset();
-        RecordingDialogs dialogs;
+        test::ScriptedDialogs dialogs;
         TForm1 form(dialogs);
         auto *lookHelp = form.findChild<QAction *>(QStringLiteral("LookHelp"));
         QVERIFY(lookHelp);
@@ -155,21 +147,19 @@ private Q_SLOTS:
         lookHelp->trigger();
         QCOMPARE(helpWindows(), QList<HelpWindow *>{window});
         QVERIFY(window->isVisible());
-        QVERIFY(dialogs.texts.isEmpty());
+        QVERIFY(dialogs.shown.empty());
     }
 
     void aDamagedFileIsRefused()
     {
         m_window.reset();
-        const std::filesystem::path copy =
-            std::filesystem::temp_directory_path() / "velmaro-helpwindow-damaged.chm";
-        std::filesystem::copy_file(VELMARO_HELP_CHM, copy,
-                                   std::filesystem::copy_options::overwrite_existing);
+        const test::TempFolder folder;
+        const std::filesystem::path copy = folder.pathOf("Velmaro.chm");
+        std::filesystem::copy_file(VELMARO_HELP_CHM, copy);
         std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 3);
         QVERIFY(!ShowHelpWindow(m_window, copy.string()));
         QVERIFY(!m_window);
         QVERIFY(helpWindows().isEmpty());
-        std::filesystem::remove(copy);
     }
 
 private:

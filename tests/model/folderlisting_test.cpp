@@ -1,8 +1,6 @@
 #include "folderlisting.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 
 #include "encoding.h"
 #include "renamelist.h"
+#include "tempfolder.h"
 
 namespace velmaro {
 namespace {
@@ -22,42 +21,19 @@ namespace {
 // A unique folder per test, filled with names given as exact bytes.
 class FolderListingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "velmaro-model-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        chmod(m_dir.c_str(), 0700);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string path(const std::string &name) const { return m_dir + "/" + name; }
-
+    std::string path(const std::string &name) const { return m_folder.pathOf(name); }
     void touch(const std::string &name, const std::string &content = {}) const
     {
-        const int fd = open(path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-        close(fd);
+        m_folder.create(name, content);
     }
-
-    void makeDir(const std::string &name) const
-    {
-        ASSERT_EQ(mkdir(path(name).c_str(), 0700), 0) << name;
-    }
-
+    void makeDir(const std::string &name) const { m_folder.createFolder(name); }
     void link(const std::string &target, const std::string &name) const
     {
-        ASSERT_EQ(symlink(target.c_str(), path(name).c_str()), 0) << name;
+        m_folder.createLink(target, name);
     }
 
-    std::string m_dir;
+    test::TempFolder m_folder;
+    const std::string m_dir = m_folder.path();
 };
 
 std::vector<std::string> ShownNames(const std::vector<FileEntry> &files)

@@ -119,16 +119,7 @@ bool MountedVolume::attachLoop(const std::string &image)
 
 std::unique_ptr<TempFolder> MountedVolume::folder() const
 {
-    // TempFolder makes its folder under TMPDIR.
-    const char *old = std::getenv("TMPDIR");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("TMPDIR", m_mountPoint.c_str(), 1);
-    auto folder = std::make_unique<TempFolder>();
-    if (saved)
-        setenv("TMPDIR", saved->c_str(), 1);
-    else
-        unsetenv("TMPDIR");
-    return folder;
+    return std::make_unique<TempFolder>(m_mountPoint);
 }
 
 int MountedVolume::unmount()

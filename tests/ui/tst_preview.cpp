@@ -2,18 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "newnamedelegate.h"
 #include "renamelist.h"
 #include "renamelistmodel.h"
 #include "scripteddialogs.h"
+#include "tempfolder.h"
 #include "tform1.h"
 
 using namespace velmaro;
@@ -45,19 +43,17 @@ private:
         return result;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::TempFolder> m_dir;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
 };
 
 void TestPreview::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    for (const char *name : { "a.txt", "b.txt", "c.txt", ".secret" }) {
-        QFile file(m_dir->filePath(QString::fromUtf8(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    m_dir = std::make_unique<test::TempFolder>();
+    for (const char *name : { "a.txt", "b.txt", "c.txt", ".secret" })
+        m_dir->create(name);
+    m_dir->createFolder("sub");
     m_dialogs = ScriptedDialogs {};
     m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
     m_form->show();

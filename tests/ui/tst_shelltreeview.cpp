@@ -4,12 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
@@ -18,7 +12,6 @@
 #include <QScopeGuard>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +21,7 @@
 #include "scripteddialogs.h"
 #include "shelltreeview.h"
 #include "systemfolderreader.h"
+#include "tempfolder.h"
 #include "tform1.h"
 
 using namespace velmaro;
@@ -57,51 +51,6 @@ public:
 
 private:
     SystemFolderReader m_system;
-};
-
-// A temporary folder whose entries are made by their exact bytes.
-class Fixture {
-public:
-    Fixture() : m_root(QFile::encodeName(m_dir.path()).toStdString()) {}
-    ~Fixture()
-    {
-        // Qt cannot name files whose names are not UTF-8; remove them by bytes.
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    [[nodiscard]] const std::string &root() const { return m_root; }
-    [[nodiscard]] std::string path(const std::string &name) const { return m_root + '/' + name; }
-
-    bool folder(const std::string &name) { return mkdir(path(name).c_str(), 0755) == 0; }
-    bool file(const std::string &name)
-    {
-        const int fd = ::open(path(name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        return fd >= 0 && ::close(fd) == 0;
-    }
-    bool link(const std::string &target, const std::string &name)
-    {
-        return symlink(target.c_str(), path(name).c_str()) == 0;
-    }
-    bool fifo(const std::string &name) { return mkfifo(path(name).c_str(), 0644) == 0; }
-    bool socket(const std::string &name)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string where = path(name);
-        if (where.size() >= sizeof address.sun_path)
-            return false;
-        where.copy(address.sun_path, where.size());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool bound = fd >= 0
-            && bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return bound;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_root;
 };
 
 QStringList childTexts(const QAbstractItemModel &model, const QModelIndex &parent)
@@ -136,21 +85,21 @@ private Q_SLOTS:
 
 void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
 {
-    Fixture disk;
-    QVERIFY(disk.folder("big"));
-    const std::string big = disk.path("big");
-    QVERIFY(disk.folder("big/sub"));
-    QVERIFY(disk.folder("big/.hidden"));
-    QVERIFY(disk.link("sub", "big/link"));
-    QVERIFY(disk.link("nowhere", "big/broken"));
-    QVERIFY(disk.fifo("big/fifo"));
-    QVERIFY(disk.socket("big/socket"));
+    const test::TempFolder disk;
+    disk.createFolder("big");
+    const std::string big = disk.pathOf("big");
+    disk.createFolder("big/sub");
+    disk.createFolder("big/.hidden");
+    disk.createLink("sub", "big/link");
+    disk.createLink("nowhere", "big/broken");
+    disk.createFifo("big/fifo");
+    disk.createSocket("big/socket");
     for (int i = 0; i < 10000; ++i)
-        QVERIFY(disk.file("big/file" + std::to_string(i) + ".txt"));
+        disk.create("big/file" + std::to_string(i) + ".txt");
 
     auto counting = std::make_unique<CountingReader>();
     CountingReader &reader = *counting;
-    ShellTreeView tree(std::move(counting), disk.root());
+    ShellTreeView tree(std::move(counting), disk.path());
     QAbstractItemModelTester tester(tree.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(tree.selectFolder(big));
@@ -172,10 +121,10 @@ void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
 
 void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
 {
-    Fixture disk;
-    QVERIFY(disk.folder("a"));
-    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
-    QVERIFY(tree.selectFolder(disk.root()));
+    const test::TempFolder disk;
+    disk.createFolder("a");
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.path());
+    QVERIFY(tree.selectFolder(disk.path()));
     tree.show();
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&tree);
@@ -217,25 +166,25 @@ void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
 {
     QFETCH(bool, givenAtStart);
     QFETCH(bool, relative);
-    Fixture disk;
-    QVERIFY(disk.folder(ShiftJisName));
-    const std::string legacy = disk.path(ShiftJisName);
-    QVERIFY(disk.file(ShiftJisName + "/a.txt"));
-    QVERIFY(disk.file(ShiftJisName + "/\x83\x5C\x83\x74\x83\x67.txt")); // ソフト.txt
-    QVERIFY(disk.file("outside.txt"));
+    const test::TempFolder disk;
+    disk.createFolder(ShiftJisName);
+    const std::string legacy = disk.pathOf(ShiftJisName);
+    disk.create(ShiftJisName + "/a.txt");
+    disk.create(ShiftJisName + "/\x83\x5C\x83\x74\x83\x67.txt"); // ソフト.txt
+    disk.create("outside.txt");
 
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(QString::fromStdString(disk.root())));
+    QVERIFY(QDir::setCurrent(QString::fromStdString(disk.path())));
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, !givenAtStart ? disk.root() : relative ? ShiftJisName : legacy);
+    TForm1 form(dialogs, !givenAtStart ? disk.path() : relative ? ShiftJisName : legacy);
     form.show();
     auto *tree = form.findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
     QSignalSpy changes(tree, &ShellTreeView::delayedChange);
     QVERIFY(changes.wait());
 
     if (!givenAtStart) {
-        const QModelIndex root = tree->folderModel()->indexForPath(disk.root());
+        const QModelIndex root = tree->folderModel()->indexForPath(disk.path());
         QCOMPARE(childTexts(*tree->model(), root), QStringList({"表示"}));
         tree->setCurrentIndex(tree->model()->index(0, 0, root));
         QVERIFY(changes.wait());
@@ -253,16 +202,16 @@ void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
 
 void TestShellTreeView::rightClickOpensTheMenuOfTheFolderUnderTheMouse()
 {
-    Fixture disk;
-    QVERIFY(disk.folder("a"));
-    QVERIFY(disk.folder(ShiftJisName));
-    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    const test::TempFolder disk;
+    disk.createFolder("a");
+    disk.createFolder(ShiftJisName);
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.path());
     std::vector<QUrl> opened;
     tree.setFolderOpener([&](const QUrl &url) {
         opened.push_back(url);
         return true;
     });
-    QVERIFY(tree.selectFolder(disk.path("a")));
+    QVERIFY(tree.selectFolder(disk.pathOf("a")));
     tree.resize(300, 300);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
@@ -270,7 +219,7 @@ void TestShellTreeView::rightClickOpensTheMenuOfTheFolderUnderTheMouse()
     QVERIFY(changes.wait());
     const QModelIndex selected = tree.currentIndex();
 
-    const QModelIndex legacy = tree.folderModel()->indexForPath(disk.path(ShiftJisName));
+    const QModelIndex legacy = tree.folderModel()->indexForPath(disk.pathOf(ShiftJisName));
     QVERIFY(legacy.isValid() && legacy != selected);
     QStringList menuTexts;
     QTimer::singleShot(0, &tree, [&] {
@@ -292,7 +241,7 @@ void TestShellTreeView::rightClickOpensTheMenuOfTheFolderUnderTheMouse()
     QCOMPARE(menuTexts, QStringList({"ファイルマネージャで開く"}));
     QCOMPARE(opened.size(), std::size_t{1});
     QCOMPARE(opened.front().toEncoded(), QByteArray("file://")
-                 + QByteArray::fromStdString(disk.path(ShiftJisName)).toPercentEncoding("/"));
+                 + QByteArray::fromStdString(disk.pathOf(ShiftJisName)).toPercentEncoding("/"));
     QCOMPARE(tree.currentIndex(), selected);
     QVERIFY(!tree.changePending());
     QCOMPARE(changes.count(), 1);
@@ -327,25 +276,25 @@ void TestShellTreeView::expandingAgainFollowsTheDisk()
     QFETCH(QStringList, removed);
     QFETCH(QStringList, added);
     QFETCH(QStringList, after);
-    Fixture disk;
+    const test::TempFolder disk;
     for (const QString &name : before) {
-        QVERIFY(disk.folder(name.toStdString()));
-        QVERIFY(disk.folder(name.toStdString() + "/inner"));
+        disk.createFolder(name.toStdString());
+        disk.createFolder(name.toStdString() + "/inner");
     }
-    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.path());
     QAbstractItemModelTester tester(tree.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     const QString middle = before.at(before.size() / 2);
-    QVERIFY(tree.selectFolder(disk.path(middle.toStdString())));
+    QVERIFY(tree.selectFolder(disk.pathOf(middle.toStdString())));
     const QModelIndex top = tree.currentIndex().parent();
     QCOMPARE(childTexts(*tree.model(), top), before);
 
     for (const QString &name : removed)
-        QVERIFY(std::filesystem::remove_all(disk.path(name.toStdString())) > 0);
+        QVERIFY(std::filesystem::remove_all(disk.pathOf(name.toStdString())) > 0);
     for (const QString &name : added)
-        QVERIFY(disk.folder(name.toStdString()));
+        disk.createFolder(name.toStdString());
     // Read once: the tree shows what it read until the folder is opened anew.
     QCOMPARE(childTexts(*tree.model(), top), before);
     tree.collapse(top);
@@ -354,7 +303,7 @@ void TestShellTreeView::expandingAgainFollowsTheDisk()
 
     // Folders still there keep what was read below them.
     if (!removed.contains(middle)) {
-        const QModelIndex kept = tree.folderModel()->indexForPath(disk.path(middle.toStdString()));
+        const QModelIndex kept = tree.folderModel()->indexForPath(disk.pathOf(middle.toStdString()));
         QVERIFY(!tree.model()->canFetchMore(kept));
         QCOMPARE(childTexts(*tree.model(), kept), QStringList({"inner"}));
     }
