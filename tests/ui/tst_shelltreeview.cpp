@@ -139,14 +139,14 @@ void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
 void TestShellTreeView::revealingTheSelectionShowsTheStartOfItsName()
 {
     // A sibling with a long name makes every row wider than the tree.
-    Fixture disk;
-    QVERIFY(disk.folder("short"));
-    QVERIFY(disk.folder(std::string(200, 'x')));
-    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.root());
+    const test::TempFolder disk;
+    disk.createFolder("short");
+    disk.createFolder(std::string(200, 'x'));
+    ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.path());
     tree.resize(160, 200);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
-    QVERIFY(tree.selectFolder(disk.path("short")));
+    QVERIFY(tree.selectFolder(disk.pathOf("short")));
 
     const int start = tree.visualRect(tree.currentIndex()).left();
     QVERIFY2(start >= 0 && start < tree.viewport()->width() / 2,
