@@ -27,6 +27,11 @@ enum class RowProblem : std::uint8_t {
 /// The longest name on disk, in bytes (Linux's NAME_MAX).
 inline constexpr std::size_t MaxDiskNameBytes = 255;
 
+/// Cp932ToDiskName into a buffer that is reused: true and the UTF-8 name
+/// in \p utf8 when \p name converts exactly, else false. Each character
+/// converts by a table learnt from Cp932ToDiskName at the first call.
+bool ConvertToDiskName(std::string_view name, std::string &utf8);
+
 /// A row's problem; for a duplicate, the data row it clashes with.
 struct RowVerdict {
     RowProblem problem = RowProblem::None;
@@ -98,6 +103,15 @@ private:
         /// Room for \p count names without growing; only on an empty table.
         void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
+        /// The words of the first two slots that a search for \p hash reads.
+        struct Probe {
+            std::uint64_t words[2] = {};
+        };
+        [[nodiscard]] Probe probeAt(std::size_t hash) const noexcept;
+        /// find() given the words that probeAt() read before. Words read
+        /// before the table changed make it return NoId or the right id.
+        [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash,
+                                         const Probe &first) const noexcept;
         /// The id of \p name; \p added tells whether it is new.
         std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
         void prefetch(std::size_t hash) const noexcept;
@@ -154,7 +168,17 @@ private:
     void forgetNewNames(const RenameList &list);
     void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
     Group &group(GroupOf which, std::uint32_t entry);
-    void readRow(const RenameList &list, int row, std::size_t hash);
+    struct NewName {
+        enum Disk : std::uint8_t { Same, Converted, Fails };
+        std::size_t keyHash = 0;
+        std::size_t diskHash = 0;
+        NameTable::Probe keySlots; // read ahead of the pass that uses them
+        NameTable::Probe diskSlots;
+        Disk disk = Same;
+        bool forbidden = false; // it holds a forbidden character
+    };
+    NewName prepare(std::string_view newName, std::string &disk) const;
+    void readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk);
     void link(LinkOf link, GroupOf group, int row);
     void unlink(LinkOf link, GroupOf group, int row);
     void evaluate(int row);
@@ -170,6 +194,9 @@ private:
     std::vector<char> m_queued;
     std::vector<std::uint32_t> m_previous; // the rows' files before a reset
     std::string m_scratch;
+    std::vector<NewName> m_prepared; // by row, for one update()
+    std::vector<std::size_t> m_diskStarts; // each row's name on disk in m_diskBytes
+    std::string m_diskBytes;
 };
 
 } // namespace velmaro
