@@ -100,19 +100,24 @@ public:
 
     bool convert(std::string_view name, std::string &out) const
     {
+        // Each character's bytes are stored eight at a time into a buffer
+        // with room to spare, then the used part is taken.
+        if (name.size() <= MaxFastBytes) {
+            char buffer[MaxFastBytes * sizeof(Char) + sizeof(Char)];
+            const std::size_t size = convertInto(name, buffer);
+            if (size == Slow)
+                return slowly(name, out);
+            if (size == Fails)
+                return false;
+            out.assign(buffer, size);
+            return true;
+        }
         out.clear();
         const auto *p = reinterpret_cast<const unsigned char *>(name.data());
-        const std::size_t n = name.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Char *c = nullptr;
-            if (!IsLeadByte(p[i])) {
-                c = &m_single[p[i]];
-            } else {
-                if (i + 1 == n || (p[i] >= 0xF0 && p[i] <= 0xF9))
-                    return slowly(name, out);
-                c = &m_double[leadIndex(p[i]) * 256 + p[i + 1]];
-                ++i;
-            }
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return slowly(name, out);
             if (c->size == 0)
                 return false;
             out.append(c->bytes, c->size);
@@ -121,6 +126,40 @@ public:
     }
 
 private:
+    static constexpr std::size_t MaxFastBytes = 256;
+    static constexpr std::size_t Fails = SIZE_MAX;
+    static constexpr std::size_t Slow = SIZE_MAX - 1;
+
+    struct Char;
+
+    // The character at byte \p i, moving \p i to its last byte; nullptr
+    // for one that only the function itself converts.
+    const Char *charAt(const unsigned char *p, std::size_t &i, std::size_t n) const noexcept
+    {
+        if (!IsLeadByte(p[i]))
+            return &m_single[p[i]];
+        if (i + 1 == n || (p[i] >= 0xF0 && p[i] <= 0xF9))
+            return nullptr;
+        ++i;
+        return &m_double[leadIndex(p[i - 1]) * 256 + p[i]];
+    }
+
+    std::size_t convertInto(std::string_view name, char *out) const noexcept
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return Slow;
+            if (c->size == 0)
+                return Fails;
+            std::memcpy(out + size, c, sizeof(Char));
+            size += c->size;
+        }
+        return size;
+    }
+
     struct Char {
         char bytes[7] = {};
         std::uint8_t size = 0;
@@ -245,7 +284,10 @@ RenamePreview::NameTable::Probe RenamePreview::NameTable::probeAt(std::size_t ha
     if (m_slots.empty())
         return {};
     const std::size_t mask = m_slots.size() - 1;
-    return { m_slots[hash & mask], m_slots[(hash + 1) & mask] };
+    Probe probe;
+    for (std::size_t i = 0; i < Probe::Words; ++i)
+        probe.words[i] = m_slots[(hash + i) & mask];
+    return probe;
 }
 
 std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash) const noexcept
@@ -261,7 +303,7 @@ std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t 
     const std::size_t mask = m_slots.size() - 1;
     const std::uint64_t tag = slotTag(hash);
     for (std::size_t slot = hash & mask, step = 0;; slot = (slot + 1) & mask, ++step) {
-        const std::uint64_t entry = step < 2 ? first.words[step] : m_slots[slot];
+        const std::uint64_t entry = step < Probe::Words ? first.words[step] : m_slots[slot];
         if (entry == 0)
             return NoId;
         const auto id = static_cast<std::uint32_t>(entry) - 1;
@@ -400,8 +442,9 @@ void RenamePreview::reset(const RenameList &list)
 
 // A row's new name as the table will meet it: its hash and, when it is not
 // plain ASCII, its name on disk (UTF-8) and that name's hash.
-RenamePreview::NewName RenamePreview::prepare(std::string_view newName, std::string &disk) const
+RenamePreview::NewName RenamePreview::prepare(const RenameList &list, int row, std::string &disk) const
 {
+    const std::string_view newName = list.cell(RenameList::ColNewName, row);
     NewName n;
     n.keyHash = hashOf(newName);
     if (isPlainAscii(newName)) {
@@ -409,7 +452,10 @@ RenamePreview::NewName RenamePreview::prepare(std::string_view newName, std::str
         return n;
     }
     n.forbidden = HoldsForbiddenChar(newName);
-    n.disk = DiskChars::instance().convert(newName, disk) ? NewName::Converted : NewName::Fails;
+    // Only a checked row of a name short enough is ever tried on disk.
+    n.disk = NewName::Fails;
+    if (list.isChecked(row) && newName.size() <= MaxNameBytes && DiskChars::instance().convert(newName, disk))
+        n.disk = NewName::Converted;
     if (n.disk == NewName::Converted)
         n.diskHash = hashOf(disk);
     return n;
@@ -435,7 +481,7 @@ void RenamePreview::update(const RenameList &list)
     m_diskBytes.clear();
     for (int r = 1; r < rows; ++r) {
         NewName &n = m_prepared[static_cast<std::size_t>(r)];
-        n = prepare(list.cell(RenameList::ColNewName, r), m_scratch);
+        n = prepare(list, r, m_scratch);
         m_diskStarts[static_cast<std::size_t>(r)] = m_diskBytes.size();
         if (n.disk == NewName::Converted)
             m_diskBytes.append(m_scratch);
@@ -447,10 +493,20 @@ void RenamePreview::update(const RenameList &list)
     for (int r = 1; r < rows; ++r) {
         NewName &n = m_prepared[static_cast<std::size_t>(r)];
         n.keySlots = m_names.probeAt(n.keyHash);
-        n.diskSlots = m_names.probeAt(n.diskHash);
+        if (n.disk == NewName::Converted)
+            n.diskSlots = m_names.probeAt(n.diskHash);
     }
 
+    // A name new to the table is added in the pass below, which reads its
+    // slots again: they are fetched a few rows ahead.
+    constexpr int Ahead = 8;
     for (int row = 1; row < rows; ++row) {
+        if (row + Ahead < rows) {
+            const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
+            m_names.prefetch(ahead.keyHash);
+            if (ahead.disk == NewName::Converted)
+                m_names.prefetch(ahead.diskHash);
+        }
         RowState &s = m_rows[static_cast<std::size_t>(row)];
         s.key = {};
         s.target = {};
@@ -642,7 +698,7 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         }
     }
 
-    const NewName prepared = prepare(list.cell(RenameList::ColNewName, row), m_scratch);
+    const NewName prepared = prepare(list, row, m_scratch);
     readRow(list, row, prepared, m_scratch);
     if (s.key.entry != NoId) {
         Group &g = group(&Entry::key, s.key.entry);

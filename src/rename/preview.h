@@ -103,9 +103,10 @@ private:
         /// Room for \p count names without growing; only on an empty table.
         void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
-        /// The words of the first two slots that a search for \p hash reads.
+        /// The words of the first slots that a search for \p hash reads.
         struct Probe {
-            std::uint64_t words[2] = {};
+            static constexpr std::size_t Words = 4;
+            std::uint64_t words[Words] = {};
         };
         [[nodiscard]] Probe probeAt(std::size_t hash) const noexcept;
         /// find() given the words that probeAt() read before. Words read
@@ -174,10 +175,10 @@ private:
         std::size_t diskHash = 0;
         NameTable::Probe keySlots; // read ahead of the pass that uses them
         NameTable::Probe diskSlots;
-        Disk disk = Same;
+        Disk disk = Same; // Fails also for a row that is never tried on disk
         bool forbidden = false; // it holds a forbidden character
     };
-    NewName prepare(std::string_view newName, std::string &disk) const;
+    NewName prepare(const RenameList &list, int row, std::string &disk) const;
     void readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk);
     void link(LinkOf link, GroupOf group, int row);
     void unlink(LinkOf link, GroupOf group, int row);
