@@ -279,31 +279,14 @@ void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
         __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
-RenamePreview::NameTable::Probe RenamePreview::NameTable::probeAt(std::size_t hash) const noexcept
-{
-    if (m_slots.empty())
-        return {};
-    const std::size_t mask = m_slots.size() - 1;
-    Probe probe;
-    for (std::size_t i = 0; i < Probe::Words; ++i)
-        probe.words[i] = m_slots[(hash + i) & mask];
-    return probe;
-}
-
 std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash) const noexcept
-{
-    return find(name, hash, probeAt(hash));
-}
-
-std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash,
-                                             const Probe &first) const noexcept
 {
     if (m_slots.empty())
         return NoId;
     const std::size_t mask = m_slots.size() - 1;
     const std::uint64_t tag = slotTag(hash);
-    for (std::size_t slot = hash & mask, step = 0;; slot = (slot + 1) & mask, ++step) {
-        const std::uint64_t entry = step < Probe::Words ? first.words[step] : m_slots[slot];
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
         if (entry == 0)
             return NoId;
         const auto id = static_cast<std::uint32_t>(entry) - 1;
@@ -487,19 +470,7 @@ void RenamePreview::update(const RenameList &list)
             m_diskBytes.append(m_scratch);
     }
     m_diskStarts[static_cast<std::size_t>(rows)] = m_diskBytes.size();
-    // The table's slots are scattered over memory: read each row's first
-    // slot in a loop of loads alone, which the processor overlaps, before
-    // anything depends on them.
-    for (int r = 1; r < rows; ++r) {
-        NewName &n = m_prepared[static_cast<std::size_t>(r)];
-        n.keySlots = m_names.probeAt(n.keyHash);
-        if (n.disk == NewName::Converted)
-            n.diskSlots = m_names.probeAt(n.diskHash);
-    }
-
-    // A name new to the table is added in the pass below, which reads its
-    // slots again: they are fetched a few rows ahead.
-    constexpr int Ahead = 8;
+    constexpr int Ahead = 16;
     for (int row = 1; row < rows; ++row) {
         if (row + Ahead < rows) {
             const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
@@ -544,9 +515,7 @@ void RenamePreview::readRow(const RenameList &list, int row, const NewName &prep
     if (newName.empty())
         return;
 
-    s.key.entry = m_names.find(newName, prepared.keyHash, prepared.keySlots);
-    if (s.key.entry == NoId)
-        s.key.entry = internName(newName, prepared.keyHash);
+    s.key.entry = internName(newName, prepared.keyHash);
     link(&RowState::key, &Entry::key, row);
     if (!s.tried || prepared.disk == NewName::Fails)
         return;
@@ -554,9 +523,7 @@ void RenamePreview::readRow(const RenameList &list, int row, const NewName &prep
     if (prepared.disk == NewName::Same) {
         s.target.entry = s.key.entry;
     } else {
-        s.target.entry = m_names.find(disk, prepared.diskHash, prepared.diskSlots);
-        if (s.target.entry == NoId)
-            s.target.entry = internName(disk, prepared.diskHash);
+        s.target.entry = internName(disk, prepared.diskHash);
     }
     link(&RowState::target, &Entry::target, row);
 }

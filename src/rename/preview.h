@@ -103,16 +103,6 @@ private:
         /// Room for \p count names without growing; only on an empty table.
         void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
-        /// The words of the first slots that a search for \p hash reads.
-        struct Probe {
-            static constexpr std::size_t Words = 4;
-            std::uint64_t words[Words] = {};
-        };
-        [[nodiscard]] Probe probeAt(std::size_t hash) const noexcept;
-        /// find() given the words that probeAt() read before. Words read
-        /// before the table changed make it return NoId or the right id.
-        [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash,
-                                         const Probe &first) const noexcept;
         /// The id of \p name; \p added tells whether it is new.
         std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
         void prefetch(std::size_t hash) const noexcept;
@@ -173,8 +163,6 @@ private:
         enum Disk : std::uint8_t { Same, Converted, Fails };
         std::size_t keyHash = 0;
         std::size_t diskHash = 0;
-        NameTable::Probe keySlots; // read ahead of the pass that uses them
-        NameTable::Probe diskSlots;
         Disk disk = Same; // Fails also for a row that is never tried on disk
         bool forbidden = false; // it holds a forbidden character
     };
