@@ -166,6 +166,18 @@ void BM_InsertAndPreview(benchmark::State &state)
     RunWithPreview(state, [](RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); });
 }
 
+// The same tool with a different text at each run, as the user tries one
+// after another: the new names are new to the preview every time.
+void BM_InsertNewTextAndPreview(benchmark::State &state)
+{
+    int run = 0;
+    RunWithPreview(state, [&run](RenameList &list) {
+        std::string text = "_";
+        text += std::to_string(run++);
+        (void)InsertText(list, { true, 1, text });
+    });
+}
+
 void BM_ReplaceAndPreview(benchmark::State &state)
 {
     RunWithPreview(state, [](RenameList &list) {
@@ -251,6 +263,7 @@ BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewAfterCopy) VELMARO_LIST_SIZES;
 BENCHMARK(BM_InsertAndPreview) VELMARO_LIST_SIZES;
+BENCHMARK(BM_InsertNewTextAndPreview) VELMARO_LIST_SIZES;
 BENCHMARK(BM_ReplaceAndPreview) VELMARO_LIST_SIZES;
 BENCHMARK(BM_WidthToFullAndPreview) VELMARO_LIST_SIZES;
 BENCHMARK(BM_DeleteAllAndPreview) VELMARO_LIST_SIZES;

@@ -1,22 +1,225 @@
 #include "preview.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "checks.h"
+#include "cp932.h"
 #include "encoding.h"
 #include "namerules.h"
 
 namespace velmaro {
 namespace {
 
-std::size_t hashOf(std::string_view name) noexcept
+// Multiplies 64 by 64 bits and folds the 128-bit product: the mixing step
+// of the hash below.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) noexcept
 {
-    return std::hash<std::string_view> {}(name);
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
+std::uint64_t load8(const char *bytes) noexcept
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Names are short: eight bytes a step, inline, and both halves of the
+// result well mixed (the table takes its slot from the low bits and its tag
+// from the high ones).
+std::size_t hashOf(std::string_view name) noexcept
+{
+    constexpr std::uint64_t K0 = 0xa0761d6478bd642full;
+    constexpr std::uint64_t K1 = 0xe7037ed1a0b428dbull;
+    const char *p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t h = K0 ^ n;
+    for (; n >= 8; n -= 8, p += 8)
+        h = fold(h ^ load8(p), K1);
+    if (n != 0) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, n);
+        h = fold(h ^ tail, K1);
+    }
+    return static_cast<std::size_t>(fold(h, K0));
+}
+
+// True when every byte is below 0x80 and none is NUL: the name is the same
+// in UTF-8. Eight bytes a step.
+bool isPlainAscii(std::string_view name) noexcept
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const char *p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t bad = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint64_t w = load8(p);
+        bad |= w | ((w - Ones) & ~w);
+    }
+    for (; n != 0; --n, ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        bad |= b == 0 ? 0x80u : b;
+    }
+    return (bad & Highs) == 0;
+}
+
+// !IsValidNameText for a name known to be plain ASCII, where every byte
+// is a character of its own.
+bool holdsForbiddenAscii(std::string_view name) noexcept
+{
+    static constexpr std::array<bool, 128> forbidden = [] {
+        std::array<bool, 128> table {};
+        for (char c : ForbiddenNameChars)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    bool any = false;
+    for (char c : name)
+        any |= forbidden[static_cast<unsigned char>(c) & 0x7F];
+    return any;
+}
+
+// The UTF-8 bytes of each character of code page 932, learnt once from
+// Cp932ToDiskName itself, so that a name converts by table lookups. A
+// character that does not convert exactly has no bytes. Characters with lead
+// bytes 0xF0-0xF9 (the user-defined area) are left to the function: what
+// they convert to is not fixed by the code page.
+class DiskChars {
+public:
+    static const DiskChars &instance()
+    {
+        static const DiskChars chars;
+        return chars;
+    }
+
+    bool convert(std::string_view name, std::string &out) const
+    {
+        // Each character's bytes are stored eight at a time into a buffer
+        // with room to spare, then the used part is taken.
+        if (name.size() <= MaxFastBytes) {
+            char buffer[MaxFastBytes * sizeof(Char) + sizeof(Char)];
+            const std::size_t size = convertInto(name, buffer);
+            if (size == Slow)
+                return slowly(name, out);
+            if (size == Fails)
+                return false;
+            out.assign(buffer, size);
+            return true;
+        }
+        out.clear();
+        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return slowly(name, out);
+            if (c->size == 0)
+                return false;
+            out.append(c->bytes, c->size);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t MaxFastBytes = 256;
+    static constexpr std::size_t Fails = SIZE_MAX;
+    static constexpr std::size_t Slow = SIZE_MAX - 1;
+
+    struct Char;
+
+    // The character at byte \p i, moving \p i to its last byte; nullptr
+    // for one that only the function itself converts.
+    const Char *charAt(const unsigned char *p, std::size_t &i, std::size_t n) const noexcept
+    {
+        if (!IsLeadByte(p[i]))
+            return &m_single[p[i]];
+        if (i + 1 == n || (p[i] >= 0xF0 && p[i] <= 0xF9))
+            return nullptr;
+        ++i;
+        return &m_double[leadIndex(p[i - 1]) * 256 + p[i]];
+    }
+
+    std::size_t convertInto(std::string_view name, char *out) const noexcept
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return Slow;
+            if (c->size == 0)
+                return Fails;
+            std::memcpy(out + size, c, sizeof(Char));
+            size += c->size;
+        }
+        return size;
+    }
+
+    struct Char {
+        char bytes[7] = {};
+        std::uint8_t size = 0;
+    };
+
+    static std::size_t leadIndex(unsigned char lead) noexcept
+    {
+        return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 0x1Fu;
+    }
+
+    static void learn(Char &c, std::string_view bytes)
+    {
+        const std::optional<std::string> utf8 = Cp932ToDiskName(bytes);
+        if (utf8 && !utf8->empty() && utf8->size() <= sizeof c.bytes) {
+            std::memcpy(c.bytes, utf8->data(), utf8->size());
+            c.size = static_cast<std::uint8_t>(utf8->size());
+        }
+    }
+
+    static bool slowly(std::string_view name, std::string &out)
+    {
+        std::optional<std::string> utf8 = Cp932ToDiskName(name);
+        if (!utf8)
+            return false;
+        out = std::move(*utf8);
+        return true;
+    }
+
+    DiskChars()
+        : m_double(0x3Fu * 256)
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            if (!IsLeadByte(static_cast<unsigned char>(b)))
+                learn(m_single[b], std::string(1, static_cast<char>(b)));
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)) || (lead >= 0xF0 && lead <= 0xF9))
+                continue;
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
+                learn(m_double[leadIndex(static_cast<unsigned char>(lead)) * 256 + trail],
+                      std::string_view(pair, 2));
+            }
+        }
+    }
+
+    Char m_single[256];
+    std::vector<Char> m_double; // by lead byte, then trail byte
+};
+
 } // namespace
+
+bool ConvertToDiskName(std::string_view name, std::string &utf8)
+{
+    if (isPlainAscii(name)) {
+        utf8.assign(name);
+        return true;
+    }
+    return DiskChars::instance().convert(name, utf8);
+}
 
 std::string RowVerdictText(const RowVerdict &verdict)
 {
@@ -220,6 +423,27 @@ void RenamePreview::reset(const RenameList &list)
     update(list);
 }
 
+// A row's new name as the table will meet it: its hash and, when it is not
+// plain ASCII, its name on disk (UTF-8) and that name's hash.
+RenamePreview::NewName RenamePreview::prepare(const RenameList &list, int row, std::string &disk) const
+{
+    const std::string_view newName = list.cell(RenameList::ColNewName, row);
+    NewName n;
+    n.keyHash = hashOf(newName);
+    if (isPlainAscii(newName)) {
+        n.forbidden = holdsForbiddenAscii(newName);
+        return n;
+    }
+    n.forbidden = !IsValidNameText(newName);
+    // Only a checked row of a name short enough is ever tried on disk.
+    n.disk = NewName::Fails;
+    if (list.isChecked(row) && newName.size() <= MaxNameBytes && DiskChars::instance().convert(newName, disk))
+        n.disk = NewName::Converted;
+    if (n.disk == NewName::Converted)
+        n.diskHash = hashOf(disk);
+    return n;
+}
+
 void RenamePreview::update(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
@@ -229,24 +453,37 @@ void RenamePreview::update(const RenameList &list)
     if (m_names.size() > 2 * (m_folderCount + m_rows.size()) + 1024)
         forgetNewNames(list);
     ++m_stamp;
-    // Rows come in order, so every link appends and every group's first row
-    // is the first one met: one pass, as the execution renames. The table's
-    // slots for the rows a little ahead are fetched meanwhile.
-    constexpr int Ahead = 8;
-    std::size_t hashes[2 * Ahead] = {};
+    // First the hashes and names on disk of every row, in a tight loop that
+    // streams over the list; then one pass in row order, as the execution
+    // renames, which fetches the table's slots for the rows a little ahead
+    // while it works on the current one. Rows come in order, so every link
+    // appends and every group's first row is the first one met.
     const int rows = list.rowCount();
-    for (int r = 1; r < rows + Ahead; ++r) {
-        if (r < rows) {
-            hashes[r % (2 * Ahead)] = hashOf(list.cell(RenameList::ColNewName, r));
-            m_names.prefetch(hashes[r % (2 * Ahead)]);
+    m_prepared.resize(static_cast<std::size_t>(rows));
+    m_diskStarts.resize(static_cast<std::size_t>(rows) + 1);
+    m_diskBytes.clear();
+    for (int r = 1; r < rows; ++r) {
+        NewName &n = m_prepared[static_cast<std::size_t>(r)];
+        n = prepare(list, r, m_scratch);
+        m_diskStarts[static_cast<std::size_t>(r)] = m_diskBytes.size();
+        if (n.disk == NewName::Converted)
+            m_diskBytes.append(m_scratch);
+    }
+    m_diskStarts[static_cast<std::size_t>(rows)] = m_diskBytes.size();
+    constexpr int Ahead = 16;
+    for (int row = 1; row < rows; ++row) {
+        if (row + Ahead < rows) {
+            const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
+            m_names.prefetch(ahead.keyHash);
+            if (ahead.disk == NewName::Converted)
+                m_names.prefetch(ahead.diskHash);
         }
-        const int row = r - Ahead;
-        if (row < 1)
-            continue;
         RowState &s = m_rows[static_cast<std::size_t>(row)];
         s.key = {};
         s.target = {};
-        readRow(list, row, hashes[row % (2 * Ahead)]);
+        const auto at = static_cast<std::size_t>(row);
+        readRow(list, row, m_prepared[at],
+                std::string_view(m_diskBytes).substr(m_diskStarts[at], m_diskStarts[at + 1] - m_diskStarts[at]));
         if (s.tried) {
             Group &keyGroup = group(&Entry::key, s.key.entry);
             if (keyGroup.first == 0)
@@ -261,7 +498,7 @@ void RenamePreview::update(const RenameList &list)
     }
 }
 
-void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
+void RenamePreview::readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk)
 {
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
@@ -270,7 +507,7 @@ void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
     const bool ready = list.isChecked(row) && !newName.empty()
         && !list.cell(RenameList::ColName, row).empty();
     s.checkProblem = RowProblem::None;
-    if (ready && !IsValidNameText(newName))
+    if (ready && prepared.forbidden)
         s.checkProblem = RowProblem::ForbiddenChar;
     else if (newName.size() > MaxNameBytes)
         s.checkProblem = RowProblem::TooLong;
@@ -278,21 +515,16 @@ void RenamePreview::readRow(const RenameList &list, int row, std::size_t hash)
     if (newName.empty())
         return;
 
-    s.key.entry = internName(newName, hash);
+    s.key.entry = internName(newName, prepared.keyHash);
     link(&RowState::key, &Entry::key, row);
-    if (!s.tried)
+    if (!s.tried || prepared.disk == NewName::Fails)
         return;
-
-    // ASCII without NUL is the same in UTF-8: no conversion, same entry.
-    std::uint32_t target = s.key.entry;
-    if (!IsAscii(newName) || newName.find('\0') != std::string_view::npos) {
-        std::optional<std::string> converted = Cp932ToDiskName(newName);
-        if (!converted)
-            return;
-        m_scratch = std::move(*converted);
-        target = internName(m_scratch, hashOf(m_scratch));
+    // ASCII without NUL is the same in UTF-8: the same entry.
+    if (prepared.disk == NewName::Same) {
+        s.target.entry = s.key.entry;
+    } else {
+        s.target.entry = internName(disk, prepared.diskHash);
     }
-    s.target.entry = target;
     link(&RowState::target, &Entry::target, row);
 }
 
@@ -433,8 +665,8 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         }
     }
 
-    const std::string_view newName = list.cell(RenameList::ColNewName, row);
-    readRow(list, row, hashOf(newName));
+    const NewName prepared = prepare(list, row, m_scratch);
+    readRow(list, row, prepared, m_scratch);
     if (s.key.entry != NoId) {
         Group &g = group(&Entry::key, s.key.entry);
         if (s.tried && (g.first == 0 || row < g.first))

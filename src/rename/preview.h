@@ -27,6 +27,11 @@ enum class RowProblem : std::uint8_t {
 /// The longest name on disk, in bytes (Linux's NAME_MAX).
 inline constexpr std::size_t MaxDiskNameBytes = 255;
 
+/// Cp932ToDiskName into a buffer that is reused: true and the UTF-8 name
+/// in \p utf8 when \p name converts exactly, else false. Each character
+/// converts by a table learnt from Cp932ToDiskName at the first call.
+bool ConvertToDiskName(std::string_view name, std::string &utf8);
+
 /// A row's problem; for a duplicate, the data row it clashes with.
 struct RowVerdict {
     RowProblem problem = RowProblem::None;
@@ -154,7 +159,15 @@ private:
     void forgetNewNames(const RenameList &list);
     void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
     Group &group(GroupOf which, std::uint32_t entry);
-    void readRow(const RenameList &list, int row, std::size_t hash);
+    struct NewName {
+        enum Disk : std::uint8_t { Same, Converted, Fails };
+        std::size_t keyHash = 0;
+        std::size_t diskHash = 0;
+        Disk disk = Same; // Fails also for a row that is never tried on disk
+        bool forbidden = false; // it holds a forbidden character
+    };
+    NewName prepare(const RenameList &list, int row, std::string &disk) const;
+    void readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk);
     void link(LinkOf link, GroupOf group, int row);
     void unlink(LinkOf link, GroupOf group, int row);
     void evaluate(int row);
@@ -170,6 +183,9 @@ private:
     std::vector<char> m_queued;
     std::vector<std::uint32_t> m_previous; // the rows' files before a reset
     std::string m_scratch;
+    std::vector<NewName> m_prepared; // by row, for one update()
+    std::vector<std::size_t> m_diskStarts; // each row's name on disk in m_diskBytes
+    std::string m_diskBytes;
 };
 
 } // namespace velmaro

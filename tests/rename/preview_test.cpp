@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +261,41 @@ TEST(PreviewTest, ReasonsReadAsTheUserSeesThem)
     EXPECT_EQ(RowVerdictText({ P::Occupied, 0 }), "同じ名前のファイルがフォルダにあります");
     EXPECT_EQ(RowVerdictText({ P::DiskNameTooLong, 0 }), "UTF-8 で255バイトを超えます");
     EXPECT_EQ(RowVerdictText({}), "");
+}
+
+// The table-driven conversion gives exactly what Cp932ToDiskName gives, for
+// every one- and two-byte string and for longer strings built from the
+// characters that behave differently: lead bytes at the end, invalid trail
+// bytes, NUL, unmapped codes, the user-defined area, both spellings of the
+// characters with two codes.
+TEST(PreviewTest, ConvertsToDiskNamesAsTheEncodingDoes)
+{
+    std::string converted;
+    const auto agrees = [&converted](std::string_view name) {
+        const std::optional<std::string> expected = Cp932ToDiskName(name);
+        const bool ok = ConvertToDiskName(name, converted);
+        return ok == expected.has_value() && (!ok || converted == *expected);
+    };
+    for (unsigned first = 0; first < 256; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        ASSERT_TRUE(agrees(one)) << "byte " << first;
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string two = one + static_cast<char>(second);
+            ASSERT_TRUE(agrees(two)) << "bytes " << first << " " << second;
+        }
+    }
+    const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
+        "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0",
+        "\xFD", std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF" };
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        for (int n = 0; n < 4; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            name += pieces[(seed >> 8) % pieces.size()];
+        }
+        ASSERT_TRUE(agrees(name)) << ::testing::PrintToString(name);
+    }
 }
 
 // Rows that the filter drops still hold their names on disk.
