@@ -155,19 +155,7 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
     QFETCH(QString, typed);
     m_dir->create("a.txt");
     open();
-    QWidget *target = nullptr;
-    if (focus == QStringLiteral("MoStgEditor")) {
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColNewName));
-        grid()->edit(grid()->currentIndex());
-        target = grid()->viewport()->findChild<QLineEdit *>(focus);
-    } else if (focus.isEmpty()) {
-        if (QWidget *focused = QApplication::focusWidget())
-            focused->clearFocus();
-        target = m_form.get();
-    } else {
-        target = m_form->findChild<QWidget *>(focus);
-    }
+    QWidget *target = test::FocusTarget(m_form.get(), focus, RenameList::ColNewName);
     QVERIFY(target);
     if (!focus.isEmpty())
         target->setFocus();

@@ -178,15 +178,7 @@ void TestCommands::f1OpensHelpWhateverHasTheFocus()
     QFETCH(int, modifiers);
     m_dir->create("a.txt");
     open();
-    QWidget *target = nullptr;
-    if (focus == QStringLiteral("MoStgEditor")) {
-        grid()->setFocus();
-        grid()->setCurrentIndex(grid()->model()->index(0, RenameList::ColNewName));
-        grid()->edit(grid()->currentIndex());
-        target = grid()->viewport()->findChild<QLineEdit *>(focus);
-    } else {
-        target = m_form->findChild<QWidget *>(focus);
-    }
+    QWidget *target = test::FocusTarget(m_form.get(), focus, RenameList::ColNewName);
     QVERIFY(target);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
