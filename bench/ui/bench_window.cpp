@@ -193,11 +193,15 @@ void BM_WindowStart(benchmark::State &state)
         settle([&] { return window.paints->painted; }, 0);
         firstRows += msSince(start, window.paints->paintedAt);
         settle([&] { return window.changed; });
-        // The grid must have painted after the delayed load as well.
+        const Clock::time_point settled = app()->lastEventEnd;
+        // The grid must have painted after the delayed load as well. The
+        // quiet time before this paint is no part of the start.
         window.paints->painted = false;
+        const Clock::time_point repaint = Clock::now();
         window.grid()->viewport()->update();
         settle([&] { return window.paints->painted; });
-        state.SetIterationTime(msSince(start, app()->lastEventEnd) / 1e3);
+        state.SetIterationTime(
+            (msSince(start, settled) + msSince(repaint, app()->lastEventEnd)) / 1e3);
         if (app()->longestEventMs > longest) {
             longest = app()->longestEventMs;
             state.SetLabel("longest: " + app()->longestEvent);

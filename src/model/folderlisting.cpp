@@ -167,10 +167,10 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
     return order;
 }
 
-std::vector<FileEntry> ListFolder(
+std::vector<std::string> ReadFolderFiles(
     const std::string &path, FolderId *folderId, std::vector<std::string> *unlisted)
 {
-    std::vector<FileEntry> files;
+    std::vector<std::string> files;
     if (folderId)
         *folderId = {};
     const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -186,8 +186,6 @@ std::vector<FileEntry> ListFolder(
     }
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
 
-    // Each name is read into its entry once; until it is converted below,
-    // `name` holds the bytes on disk.
     for (;;) {
         errno = 0;
         const dirent *entry = readdir(dir.get());
@@ -209,9 +207,20 @@ std::vector<FileEntry> ListFolder(
                 unlisted->push_back(std::move(name));
             continue;
         }
-        files.push_back({std::move(name), {}});
+        files.push_back(std::move(name));
     }
-    dir.reset();
+    return files;
+}
+
+std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
+{
+    // Each name moves into its entry once; until it is converted below,
+    // `name` holds the bytes on disk.
+    std::vector<FileEntry> files;
+    files.reserve(diskNames.size());
+    for (std::string &name : diskNames)
+        files.push_back({std::move(name), {}});
+    diskNames = {};
 
     // Names sort by their characters: UTF-8 names as they are on disk,
     // legacy code page 932 names by what they show. ASCII names, nearly all
@@ -240,6 +249,22 @@ std::vector<FileEntry> ListFolder(
             sortNames[i] = file.disk.empty() ? file.name : file.disk;
     }
     std::vector<std::size_t> order = NaturalOrder(sortNames);
+    // Different files may show the same characters (a legacy name and its
+    // UTF-8 twin, undecodable bytes shown alike): their bytes on disk order
+    // them, so that the order is the names' own and never the folder's.
+    const auto diskOf = [&](std::size_t i) {
+        return std::string_view(files[i].disk.empty() ? files[i].name : files[i].disk);
+    };
+    for (std::size_t j = 0; j + 1 < order.size();) {
+        std::size_t end = j + 1;
+        while (end < order.size() && sortNames[order[end]] == sortNames[order[j]])
+            ++end;
+        if (end - j > 1)
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(j),
+                      order.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](std::size_t a, std::size_t b) { return diskOf(a) < diskOf(b); });
+        j = end;
+    }
     sortNames = {};
 
     // Put the entries in that order in place, one cycle of the permutation
@@ -266,6 +291,12 @@ std::vector<FileEntry> ListFolder(
             file.disk.clear();
     }
     return files;
+}
+
+std::vector<FileEntry> ListFolder(
+    const std::string &path, FolderId *folderId, std::vector<std::string> *unlisted)
+{
+    return SortFolderFiles(ReadFolderFiles(path, folderId, unlisted));
 }
 
 } // namespace velmaro

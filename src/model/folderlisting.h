@@ -32,6 +32,18 @@ struct FolderId {
 [[nodiscard]] std::vector<FileEntry> ListFolder(const std::string &path,
     FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr);
 
+/// The first half of ListFolder: the names on disk of the files it lists,
+/// in the order the folder gives them, unconverted. \p folderId and
+/// \p unlisted as for ListFolder.
+[[nodiscard]] std::vector<std::string> ReadFolderFiles(const std::string &path,
+    FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr);
+
+/// The second half of ListFolder: the files of \p diskNames (as
+/// ReadFolderFiles gives them) as the list shows them, in name order. The
+/// order depends on the names alone: files that show the same characters
+/// follow the byte order of their names on disk.
+[[nodiscard]] std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames);
+
 /// The order in which file managers sort by name: natural (digits compare as
 /// numbers), case-insensitive, by the collation of the user's locale. Returns
 /// the indexes of \p utf8Names in that order; equal names keep a byte order.

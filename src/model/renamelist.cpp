@@ -1,6 +1,7 @@
 #include "renamelist.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "cp932.h"
@@ -80,6 +81,24 @@ void RenameList::load(std::vector<FileEntry> files)
     m_rows.reserve(files.size());
     for (FileEntry &file : files)
         m_rows.push_back(makeRow(std::move(file)));
+}
+
+bool RenameList::holdsFiles(const std::vector<std::string> &diskNames) const
+{
+    if (diskNames.size() != m_rows.size())
+        return false;
+    std::unordered_set<std::string_view> rows;
+    rows.reserve(m_rows.size());
+    for (const Row &r : m_rows) {
+        // A blank row is no file: such a list holds no folder's files.
+        if (r.name.empty())
+            return false;
+        rows.insert(r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk));
+    }
+    // As many distinct names as rows, each the name of a row: then every row
+    // is one of them, and none twice.
+    return std::all_of(diskNames.begin(), diskNames.end(),
+                       [&](const std::string &name) { return rows.count(name) != 0; });
 }
 
 void RenameList::setAllChecks(std::string_view mark)

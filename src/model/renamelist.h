@@ -90,6 +90,14 @@ public:
     /// one blank row checked "1" when \p files is empty.
     void load(std::vector<FileEntry> files);
 
+    /// True when the data rows are the files named \p diskNames (distinct
+    /// names on disk, as a folder holds them), one row each, in any order.
+    [[nodiscard]] bool holdsFiles(const std::vector<std::string> &diskNames) const;
+
+    /// Writes every data row as a load of its file writes it: checked "1",
+    /// no new name; name, base, extension, name on disk and exactness stay.
+    void resetToLoaded() { keepRows([](std::string_view) { return true; }); }
+
     /// True when data row \p row is checked: its ColCheck is exactly "1".
     [[nodiscard]] bool isChecked(int row) const noexcept
     {

@@ -388,18 +388,24 @@ bool TForm1::LoadFileList()
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
     MoStg->closeOpenEditor();
     m_model->beginListReset();
-    // The old rows go before the folder is read: the new ones then take
-    // their memory instead of adding to it.
-    m_list.load({});
     bool any = false;
     {
         BusyCursor busy;
         std::vector<std::string> unlisted;
-        std::vector<FileEntry> files
-            = ListFolder(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
-        any = !files.empty();
+        std::vector<std::string> names
+            = ReadFolderFiles(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
+        any = !names.empty();
         m_model->setFolderNames(unlisted);
-        m_list.load(std::move(files));
+        if (m_list.holdsFiles(names)) {
+            // The folder holds the listed files: their rows are already
+            // converted and in order, and only their edits go.
+            m_list.resetToLoaded();
+        } else {
+            // The old rows go before the names are converted: the new ones
+            // then take their memory instead of adding to it.
+            m_list.load({});
+            m_list.load(SortFolderFiles(std::move(names)));
+        }
     }
     m_model->endListReset();
     MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),

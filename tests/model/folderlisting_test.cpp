@@ -200,5 +200,47 @@ TEST_F(FolderListingTest, UnreadableFoldersGiveNoFiles)
     }
 }
 
+TEST(SortFolderFilesTest, FilesShowingTheSameCharactersKeepOneOrderWhateverTheFolderGives)
+{
+    // A legacy name, its UTF-8 twin, and two undecodable names shown alike:
+    // each pair sorts by its characters alike, and only the bytes tell them
+    // apart. The order must not depend on the order the folder reads in.
+    const std::vector<std::string> read = {
+        "b.txt", "\x83\x41.txt", "\xE3\x82\xA2.txt", "\xFF\x41.txt", "\xFE\x41.txt", "a.txt",
+    };
+    std::vector<std::string> reversed(read.rbegin(), read.rend());
+    const std::vector<FileEntry> forward = SortFolderFiles(read);
+    const std::vector<FileEntry> backward = SortFolderFiles(reversed);
+    ASSERT_EQ(forward.size(), read.size());
+    ASSERT_EQ(backward.size(), read.size());
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(forward[i].name, backward[i].name);
+        EXPECT_EQ(forward[i].disk, backward[i].disk);
+    }
+}
+
+TEST_F(FolderListingTest, ReadFolderFilesListsWhatListFolderListsUnconverted)
+{
+    touch("b.txt");
+    touch("\x83\x41.txt");
+    touch(".dot");
+    touch("secret.txt");
+    touch(".hidden", "secret.txt\n");
+    makeDir("sub");
+    FolderId readId, listedId;
+    std::vector<std::string> readUnlisted, listedUnlisted;
+    std::vector<std::string> read = ReadFolderFiles(m_dir, &readId, &readUnlisted);
+    const std::vector<FileEntry> listed = ListFolder(m_dir, &listedId, &listedUnlisted);
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::string> { "b.txt", "\x83\x41.txt" }));
+    EXPECT_EQ(listed.size(), read.size());
+    EXPECT_TRUE(readId.known());
+    EXPECT_EQ(readId, listedId);
+    std::sort(readUnlisted.begin(), readUnlisted.end());
+    std::sort(listedUnlisted.begin(), listedUnlisted.end());
+    EXPECT_EQ(readUnlisted, listedUnlisted);
+}
+
 } // namespace
 } // namespace velmaro

@@ -277,5 +277,72 @@ TEST(RenameListTest, VeryLongNameKeepsItsParts)
     EXPECT_EQ(list.cell(Col::ColExt, 1), ".txt");
 }
 
+TEST(RenameListTest, HoldsFilesOnlyWhenEveryRowIsOneOfTheNames)
+{
+    // Rows a.txt, \x83\x41.txt (legacy, its own name on disk), b.txt shown
+    // from its UTF-8 name.
+    std::vector<FileEntry> files = Files({ "a.txt", "\x83\x41.txt" });
+    files.push_back({ "\x83\x43.txt", "\xE3\x82\xA4.txt" });
+    RenameList list;
+    list.load(files);
+    struct Case {
+        const char *label;
+        std::vector<std::string> names;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "same names, other order", { "\xE3\x82\xA4.txt", "a.txt", "\x83\x41.txt" }, true },
+        { "one added", { "a.txt", "\x83\x41.txt", "\xE3\x82\xA4.txt", "c.txt" }, false },
+        { "one missing", { "a.txt", "\x83\x41.txt" }, false },
+        { "one renamed", { "a.txt", "\x83\x41.txt", "c.txt" }, false },
+        { "shown name instead of the name on disk", { "a.txt", "\x83\x41.txt", "\x83\x43.txt" },
+          false },
+        { "none", {}, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(list.holdsFiles(c.names), c.holds);
+    }
+
+    // A filtered list lacks files the folder still holds.
+    RenameList filtered;
+    filtered.load(files);
+    filtered.keepRows([](std::string_view name) { return name != "a.txt"; });
+    EXPECT_FALSE(filtered.holdsFiles({ "\xE3\x82\xA4.txt", "a.txt", "\x83\x41.txt" }));
+
+    // The blank row of an empty list is no file.
+    EXPECT_FALSE(RenameList().holdsFiles({ "" }));
+    RenameList padded;
+    padded.load(Files({ "a.txt" }));
+    padded.setRowCount(3);
+    EXPECT_FALSE(padded.holdsFiles({ "a.txt", "b.txt" }));
+}
+
+TEST(RenameListTest, ResetToLoadedGivesWhatALoadOfTheSameFilesGives)
+{
+    std::vector<FileEntry> files = Files({ "a.txt", "b", "\x83\x41.tar.gz" });
+    files.push_back({ "\x83\x43.txt", "\xE3\x82\xA4.txt" });
+    files.push_back({ "??.txt", "\xFF\xFE.txt", false });
+    RenameList loaded;
+    loaded.load(files);
+
+    RenameList edited;
+    edited.load(files);
+    edited.setCell(Col::ColNewName, 1, "x.txt");
+    edited.setCell(Col::ColCheck, 2, "0");
+    std::string buffer = "y.txt";
+    edited.swapNewName(4, buffer);
+    edited.setAllChecks("0");
+    edited.resetToLoaded();
+
+    ASSERT_EQ(edited.rowCount(), loaded.rowCount());
+    for (int row = 1; row < loaded.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(RowCells(edited, row), RowCells(loaded, row));
+        EXPECT_EQ(edited.diskName(row), loaded.diskName(row));
+        EXPECT_EQ(edited.hasExactName(row), loaded.hasExactName(row));
+    }
+}
+
 } // namespace
 } // namespace velmaro

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <unistd.h>
+
+#include "encoding.h"
+#include "folderlisting.h"
 #include "renamegrid.h"
 #include "renamelist.h"
 #include "renamelistmodel.h"
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void listsAwkwardNamesWithoutCrashing();
     void emptyFolderResetsAndCancelRechecks();
     void burstOfTreeChangesLoadsOnce();
+    void cancelGivesWhatAFreshLoadGives_data();
+    void cancelGivesWhatAFreshLoadGives();
     void checkAllFollowsItsRules();
     void popupCommandsSetEveryRowAndCbAll();
     void clickOnCheckCellTogglesWithoutMovingCurrent();
@@ -191,6 +197,74 @@ void TestTForm1::burstOfTreeChangesLoadsOnce()
     waitForTreeChange();
     QCOMPARE(resets.count(), 1);
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("file4.txt"));
+}
+
+void TestTForm1::cancelGivesWhatAFreshLoadGives_data()
+{
+    // What happens in the folder between the load and "キャンセル".
+    QTest::addColumn<QByteArrayList>("removed");
+    QTest::addColumn<QByteArrayList>("addedFiles");
+    QTest::addColumn<QByteArrayList>("addedFolders");
+    QTest::addColumn<QByteArray>("hiddenList");
+
+    const QByteArrayList none;
+    QTest::newRow("nothing") << none << none << none << QByteArray();
+    QTest::newRow("file added") << none << QByteArrayList{"c.txt"} << none << QByteArray();
+    QTest::newRow("file removed") << QByteArrayList{"b10.txt"} << none << none << QByteArray();
+    QTest::newRow("file renamed") << QByteArrayList{"b10.txt"} << QByteArrayList{"b3.txt"}
+                                  << none << QByteArray();
+    QTest::newRow("legacy name renamed to its UTF-8 twin")
+        << QByteArrayList{"\x83\x41.txt"} << QByteArrayList{"\xE3\x82\xA2.txt"} << none
+        << QByteArray();
+    QTest::newRow("file replaced by a folder of its name, one file added")
+        << QByteArrayList{"a.txt"} << QByteArrayList{"z.txt"} << QByteArrayList{"a.txt"}
+        << QByteArray();
+    QTest::newRow("file hidden, one file added")
+        << none << QByteArrayList{"z.txt"} << none << QByteArray("a.txt\n");
+}
+
+void TestTForm1::cancelGivesWhatAFreshLoadGives()
+{
+    QFETCH(QByteArrayList, removed);
+    QFETCH(QByteArrayList, addedFiles);
+    QFETCH(QByteArrayList, addedFolders);
+    QFETCH(QByteArray, hiddenList);
+
+    for (const char *name : {"a.txt", "b10.txt", "B2.txt", "\x83\x41.txt", "\xFF\xFE.bin"})
+        m_dir->create(name);
+    TForm1 &form = openForm(dir());
+    waitForTreeChange();
+    // The user's edits, all of which a load throws away.
+    QAbstractItemModel *model = grid()->model();
+    model->setData(model->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
+    model->setData(model->index(3, RenameList::ColNewName), QStringLiteral("y.txt"));
+    m_form->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    QCOMPARE(cellText(form, RenameList::ColCheck, 2), QStringLiteral("0"));
+
+    for (const QByteArray &name : removed)
+        QVERIFY(::unlink(m_dir->pathOf(name.toStdString()).c_str()) == 0);
+    for (const QByteArray &name : addedFiles)
+        m_dir->create(name.toStdString());
+    for (const QByteArray &name : addedFolders)
+        m_dir->createFolder(name.toStdString());
+    if (!hiddenList.isEmpty())
+        m_dir->create(".hidden", hiddenList.toStdString());
+    m_form->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+
+    RenameList fresh;
+    fresh.load(ListFolder(m_dir->path()));
+    const RenameList &list = form.renameList();
+    QCOMPARE(list.rowCount(), fresh.rowCount());
+    QCOMPARE(model->rowCount(), fresh.rowCount() - 1);
+    for (int row = 1; row < fresh.rowCount(); ++row) {
+        for (int col = 0; col < RenameList::ColumnCount; ++col)
+            QCOMPARE(list.cell(col, row), fresh.cell(col, row));
+        QCOMPARE(list.diskName(row), fresh.diskName(row));
+        QCOMPARE(list.hasExactName(row), fresh.hasExactName(row));
+        QCOMPARE(model->index(row - 1, RenameList::ColName).data().toString(),
+                 QString::fromStdString(Cp932ToUtf8Lossy(fresh.cell(RenameList::ColName, row))));
+    }
+    QVERIFY(cbAll()->isChecked());
 }
 
 void TestTForm1::checkAllFollowsItsRules()
