@@ -1,13 +1,11 @@
 // The grid over the rename list: a load is one model reset and a repaint
 // touches only the visible rows, so both cost the same at 1,000 and at
 // 100,000 rows. Runs on the offscreen platform.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QScrollBar>
 
 #include "renamegrid.h"
@@ -98,13 +96,3 @@ void BM_CheckAllAndPaint(benchmark::State &state)
 BENCHMARK(BM_CheckAllAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

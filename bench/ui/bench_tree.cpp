@@ -4,7 +4,6 @@
 // directory entries and their kinds, so the selection should cost little more
 // than the listing itself. The folders are made on tmpfs (/dev/shm) where
 // there is one. Runs on the offscreen platform.
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "dialogs.h"
 #include "folderlisting.h"
@@ -153,13 +152,3 @@ void BM_TreeReadsSubFolders(benchmark::State &state)
 BENCHMARK(BM_TreeReadsSubFolders)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
