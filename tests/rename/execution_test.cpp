@@ -533,18 +533,30 @@ std::map<std::string, std::string> Tree(const std::string &root)
     return tree;
 }
 
+// The folder "photos" of \p root with the one file "a", listed, and the new
+// name "b" typed for it.
+struct ListedPhotos {
+    explicit ListedPhotos(const TempFolder &root) : path(root.pathOf("photos"))
+    {
+        std::filesystem::create_directory(path);
+        std::ofstream(path + "/a") << "a";
+        list.load(ListFolder(path, &listed));
+        list.setCell(RenameList::ColNewName, 1, "b");
+    }
+    std::string path;
+    RenameList list;
+    FolderId listed;
+};
+
 TEST(FolderIdentity, ExecutionRenamesOnlyInTheListedFolder)
 {
     for (const FolderChange &c : FolderChanges) {
         SCOPED_TRACE(c.label);
         TempFolder root;
-        const std::string photos = root.pathOf("photos");
-        std::filesystem::create_directory(photos);
-        std::ofstream(photos + "/a") << "a";
-        RenameList list;
-        FolderId listed;
-        list.load(ListFolder(photos, &listed));
-        list.setCell(RenameList::ColNewName, 1, "b");
+        ListedPhotos listing(root);
+        const std::string &photos = listing.path;
+        RenameList &list = listing.list;
+        const FolderId &listed = listing.listed;
         ScriptedDialogs dialogs;
         std::map<std::string, std::string> before;
         // Past the folder test, while the confirmation waits.
@@ -578,13 +590,10 @@ TEST(FolderIdentity, UndoRenamesOnlyInTheFolderOfTheExecution)
     for (const FolderChange &c : FolderChanges) {
         SCOPED_TRACE(c.label);
         TempFolder root;
-        const std::string photos = root.pathOf("photos");
-        std::filesystem::create_directory(photos);
-        std::ofstream(photos + "/a") << "a";
-        RenameList list;
-        FolderId listed;
-        list.load(ListFolder(photos, &listed));
-        list.setCell(RenameList::ColNewName, 1, "b");
+        ListedPhotos listing(root);
+        const std::string &photos = listing.path;
+        RenameList &list = listing.list;
+        const FolderId &listed = listing.listed;
         ScriptedDialogs dialogs;
         SystemDisk disk;
         UndoJournal journal;
