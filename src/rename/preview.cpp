@@ -405,8 +405,9 @@ void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint3
     }
 }
 
-void RenamePreview::reset(const RenameList &list)
+void RenamePreview::beginReset(const RenameList &list)
 {
+    m_passRow = 0;
     m_previous.resize(m_rows.size());
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         m_previous[r] = m_rows[r].source;
@@ -420,7 +421,7 @@ void RenamePreview::reset(const RenameList &list)
     // The files of rows that the filter drops stay in the table: the folder
     // still holds their names.
     mapRows(list, m_previous);
-    update(list);
+    beginUpdate(list);
 }
 
 // A row's new name as the table will meet it: its hash and, when it is not
@@ -444,35 +445,46 @@ RenamePreview::NewName RenamePreview::prepare(const RenameList &list, int row, s
     return n;
 }
 
-void RenamePreview::update(const RenameList &list)
+void RenamePreview::beginUpdate(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
-        return reset(list);
+        return beginReset(list);
     // New names pile up in the table from one tool to the next: start again
     // from the folder's names when they outnumber those.
     if (m_names.size() > 2 * (m_folderCount + m_rows.size()) + 1024)
         forgetNewNames(list);
     ++m_stamp;
-    // First the hashes and names on disk of every row, in a tight loop that
-    // streams over the list; then one pass in row order, as the execution
-    // renames, which fetches the table's slots for the rows a little ahead
-    // while it works on the current one. Rows come in order, so every link
-    // appends and every group's first row is the first one met.
-    const int rows = list.rowCount();
-    m_prepared.resize(static_cast<std::size_t>(rows));
-    m_diskStarts.resize(static_cast<std::size_t>(rows) + 1);
+    const auto rows = static_cast<std::size_t>(list.rowCount());
+    m_prepared.resize(rows);
+    m_diskStarts.resize(rows + 1);
+    m_passRow = 1;
+}
+
+bool RenamePreview::advance(const RenameList &list, int rows)
+{
+    if (m_passRow == 0)
+        return true;
+    if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
+        beginReset(list); // not to be relied on: the rows are mapped again
     m_diskBytes.clear();
-    for (int r = 1; r < rows; ++r) {
+    const int end = rows >= list.rowCount() - m_passRow ? list.rowCount() : m_passRow + rows;
+    // First the hashes and names on disk of the slice's rows, in a tight loop
+    // that streams over the list; then one pass in row order, as the
+    // execution renames, which fetches the table's slots for the rows a
+    // little ahead while it works on the current one. Rows come in order, so
+    // every link appends and every group's first row is the first one met.
+    // A slice reads only its own rows: the list may change between slices.
+    for (int r = m_passRow; r < end; ++r) {
         NewName &n = m_prepared[static_cast<std::size_t>(r)];
         n = prepare(list, r, m_scratch);
         m_diskStarts[static_cast<std::size_t>(r)] = m_diskBytes.size();
         if (n.disk == NewName::Converted)
             m_diskBytes.append(m_scratch);
     }
-    m_diskStarts[static_cast<std::size_t>(rows)] = m_diskBytes.size();
+    m_diskStarts[static_cast<std::size_t>(end)] = m_diskBytes.size();
     constexpr int Ahead = 16;
-    for (int row = 1; row < rows; ++row) {
-        if (row + Ahead < rows) {
+    for (int row = m_passRow; row < end; ++row) {
+        if (row + Ahead < end) {
             const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
             m_names.prefetch(ahead.keyHash);
             if (ahead.disk == NewName::Converted)
@@ -496,6 +508,8 @@ void RenamePreview::update(const RenameList &list)
                 made.first = row;
         }
     }
+    m_passRow = end == list.rowCount() ? 0 : end;
+    return m_passRow == 0;
 }
 
 void RenamePreview::readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk)
@@ -625,6 +639,14 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         reset(list);
         return { 1, list.rowCount() - 1 };
     }
+    if (pending()) {
+        // The rows the pass has not reached yet read the edit as they come;
+        // the rows it has read may hold the edited row's old state, which the
+        // steps below then replace as for any edit.
+        finish(list);
+        (void)rowChanged(list, row);
+        return { 1, list.rowCount() - 1 };
+    }
     if (row < 1 || row >= list.rowCount())
         return {};
     RowSpan span { row, row };
@@ -716,7 +738,7 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
 
 RowVerdict RenamePreview::verdict(int row) const noexcept
 {
-    if (row < 1 || static_cast<std::size_t>(row) >= m_rows.size())
+    if (pending() || row < 1 || static_cast<std::size_t>(row) >= m_rows.size())
         return {};
     const RowState &s = m_rows[static_cast<std::size_t>(row)];
     if (s.checkProblem != RowProblem::None)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,12 @@ struct RowVerdict {
 /// Costs: update() is linear in the rows; rowChanged() touches only the rows
 /// that share a new name with the edited row, before or after the edit, and
 /// the rows whose turn on disk depends on it (in practice a handful).
+///
+/// A pass over the whole list can also run in slices (beginUpdate(),
+/// beginReset(), then advance() until it returns true), so that a window
+/// stays responsive on a long list while the marks are worked out. While a
+/// pass is unfinished every verdict is None: a half-done pass knows nothing
+/// yet of the rows below, which may clash with the rows above.
 class RenamePreview {
 public:
     /// The rows on disk are compared by their exact bytes, as a rename on a
@@ -71,11 +78,25 @@ public:
     /// row count): maps each row's file anew, then update(). The names on
     /// disk of the files seen here stay known until the next
     /// setFolderNames(), so rows that the filter drops still hold theirs.
-    void reset(const RenameList &list);
+    void reset(const RenameList &list) { beginReset(list), finish(list); }
 
     /// New names or check marks of any number of rows changed (a tool,
     /// check-all, the checks of an execution).
-    void update(const RenameList &list);
+    void update(const RenameList &list) { beginUpdate(list), finish(list); }
+
+    /// reset() and update() up to their pass over the rows, which then runs
+    /// in advance(). A pass still unfinished is given up. The list must not
+    /// change until the pass is finished but through rowChanged() or another
+    /// begin: rowChanged() finishes it first.
+    void beginReset(const RenameList &list);
+    void beginUpdate(const RenameList &list);
+
+    /// Runs the pass over up to \p rows further rows. Returns true when the
+    /// pass is finished (at once when none is under way).
+    bool advance(const RenameList &list, int rows);
+
+    /// True while a pass is begun and not finished.
+    [[nodiscard]] bool pending() const noexcept { return m_passRow != 0; }
 
     /// The rows whose verdict may have changed, first to last; empty when
     /// first > last.
@@ -85,10 +106,12 @@ public:
     };
 
     /// The new name or the check mark of data row \p row changed. Returns the
-    /// rows whose verdict may have changed.
+    /// rows whose verdict may have changed: every row when it had to finish a
+    /// pass first.
     RowSpan rowChanged(const RenameList &list, int row);
 
-    /// The verdict of data row \p row; None for a row out of range.
+    /// The verdict of data row \p row; None for a row out of range and
+    /// while a pass is unfinished.
     [[nodiscard]] RowVerdict verdict(int row) const noexcept;
 
 private:
@@ -171,6 +194,7 @@ private:
     void link(LinkOf link, GroupOf group, int row);
     void unlink(LinkOf link, GroupOf group, int row);
     void evaluate(int row);
+    void finish(const RenameList &list) { (void)advance(list, INT_MAX); }
     [[nodiscard]] int firstTriedFrom(int row) const noexcept;
     [[nodiscard]] int nextAfter(const Group &group, int row) const noexcept;
 
@@ -186,6 +210,7 @@ private:
     std::vector<NewName> m_prepared; // by row, for one update()
     std::vector<std::size_t> m_diskStarts; // each row's name on disk in m_diskBytes
     std::string m_diskBytes;
+    int m_passRow = 0; // the next row of an unfinished pass; 0 when none is
 };
 
 } // namespace velmaro

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
+
 #include "screentext.h"
 
 namespace velmaro {
@@ -11,6 +13,35 @@ RenameListModel::RenameListModel(RenameList &list, QObject *parent)
     , m_list(list)
 {
     m_preview.reset(m_list);
+    m_marksTimer.setInterval(0);
+    connect(&m_marksTimer, &QTimer::timeout, this, &RenameListModel::continueMarks);
+}
+
+// After a begin of the preview's pass: its first rows at once, which is all
+// of a short list, the rest in slices.
+void RenameListModel::startMarks()
+{
+    if (m_preview.advance(m_list, RowsMarkedAtOnce))
+        m_marksTimer.stop();
+    else
+        m_marksTimer.start();
+}
+
+void RenameListModel::continueMarks()
+{
+    // A slice short enough for keys and paints to pass in between.
+    constexpr int SliceMs = 8;
+    constexpr int RowsPerStep = 2048;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_preview.advance(m_list, RowsPerStep)) {
+        if (clock.elapsed() >= SliceMs)
+            return;
+    }
+    m_marksTimer.stop();
+    const int column = modelColumn(RenameList::ColNewName);
+    Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
+    Q_EMIT marksReady();
 }
 
 int RenameListModel::rowCount(const QModelIndex &parent) const
@@ -109,15 +140,22 @@ void RenameListModel::setCell(int col, int row, std::string_view cp932)
 
 void RenameListModel::rowChanged(int row)
 {
+    // An edit while the marks are being worked out finishes that pass.
+    const bool wasPending = m_preview.pending();
     const RenamePreview::RowSpan span = m_preview.rowChanged(m_list, row);
     if (span.first <= span.last)
         Q_EMIT dataChanged(index(span.first - 1, modelColumn(RenameList::ColNewName)),
                            index(span.last - 1, modelColumn(RenameList::ColNewName)));
+    if (wasPending) {
+        m_marksTimer.stop();
+        Q_EMIT marksReady();
+    }
 }
 
 void RenameListModel::endListReset()
 {
-    m_preview.reset(m_list);
+    m_preview.beginReset(m_list);
+    startMarks();
     endResetModel();
 }
 
@@ -134,7 +172,8 @@ void RenameListModel::toggleCheck(int row)
 void RenameListModel::columnChanged(int col)
 {
     if (col == RenameList::ColCheck || col == RenameList::ColNewName) {
-        m_preview.update(m_list);
+        m_preview.beginUpdate(m_list);
+        startMarks();
         // The marks show in the new-name column, whichever column changed.
         const int first = std::min(modelColumn(col), modelColumn(RenameList::ColNewName));
         Q_EMIT dataChanged(index(0, first),

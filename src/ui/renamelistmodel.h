@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ namespace velmaro {
 /// view nor screen readers meet an invisible column. The model never copies
 /// the list; a load is one reset, and a tool's run one dataChanged for the
 /// new-name column.
+///
+/// The marks of the rows that "実行" would refuse or fail follow every
+/// change. After a change of many rows, the pass that works them out runs in
+/// slices between the window's other events once its first rows are done, so
+/// that a tool's button answers at once on a long list; the marks show when
+/// the pass is through (marksReady()).
 class RenameListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -67,14 +74,30 @@ public:
     /// entries that are not listed (hidden files, sub-folders).
     void setFolderNames(const std::vector<std::string> &unlisted);
 
-    /// What "実行" would make of data row \p row.
+    /// What "実行" would make of data row \p row; None while the marks are
+    /// being worked out.
     [[nodiscard]] RowVerdict verdict(int row) const { return m_preview.verdict(row); }
+
+    /// True while the marks of a change are still being worked out.
+    [[nodiscard]] bool marksPending() const noexcept { return m_preview.pending(); }
+
+    /// Rows whose marks are worked out within the change itself; the rest
+    /// follow in slices.
+    static constexpr int RowsMarkedAtOnce = 1024;
+
+Q_SIGNALS:
+    /// The marks of a change whose pass ran in slices are all known and
+    /// repainted.
+    void marksReady();
 
 private:
     void rowChanged(int row);
+    void startMarks();
+    void continueMarks();
 
     RenameList &m_list;
     RenamePreview m_preview;
+    QTimer m_marksTimer; // runs the slices of an unfinished pass
 };
 
 } // namespace velmaro

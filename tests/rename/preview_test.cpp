@@ -375,5 +375,52 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
     }
 }
 
+// A pass in slices, as the window runs it after a tool on a long list: no
+// marks while it is unfinished, and once through, the marks of a single pass,
+// also when a row was edited between two slices or a new pass began before
+// the last one was through.
+TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
+{
+    const std::vector<std::string> names = { "a", "b", "c", "d", "e", "f", "g", "h", "i" };
+    const std::vector<std::string> choices = { "", "a", "b", "c", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90" };
+    RenameList list = Files(names);
+    RenamePreview sliced;
+    sliced.setFolderNames({ ".h", "dir" });
+    sliced.reset(list);
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const auto randomRow = [&] { return static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1; };
+    const std::vector<RowVerdict> none(names.size());
+    for (int run = 0; run < 500; ++run) {
+        // A tool: many rows at once.
+        for (int k = 0; k < 5; ++k)
+            list.setCell(RenameList::ColNewName, randomRow(), choices[next(static_cast<std::uint32_t>(choices.size()))]);
+        if (next(3) == 0)
+            list.setCell(RenameList::ColCheck, randomRow(), next(2) ? "1" : "0");
+        sliced.beginUpdate(list);
+        while (!sliced.advance(list, static_cast<int>(next(3)) + 1)) {
+            ASSERT_EQ(Verdicts(sliced, list), none) << "run " << run;
+            const std::uint32_t what = next(8);
+            if (what == 0) {
+                const int row = randomRow();
+                list.setCell(RenameList::ColNewName, row, choices[next(static_cast<std::uint32_t>(choices.size()))]);
+                const RenamePreview::RowSpan span = sliced.rowChanged(list, row);
+                EXPECT_EQ(span.first, 1);
+                EXPECT_EQ(span.last, list.rowCount() - 1);
+            } else if (what == 1) {
+                list.setCell(RenameList::ColNewName, randomRow(), "b");
+                sliced.beginUpdate(list);
+            }
+        }
+        RenamePreview full;
+        full.setFolderNames({ ".h", "dir" });
+        full.reset(list);
+        ASSERT_EQ(Verdicts(sliced, list), Verdicts(full, list)) << "run " << run;
+    }
+}
+
 } // namespace
 } // namespace velmaro::test

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void cleanup();
     void marksFollowEveryChange();
     void onlyMarkedCellsLookDifferent();
+    void longListMarksFollowInSlices();
 
 private:
     QTableView *grid() const { return m_form->findChild<QTableView *>(QStringLiteral("MoStg")); }
@@ -140,6 +142,53 @@ void TestPreview::onlyMarkedCellsLookDifferent()
     QVERIFY(marked.features & QStyleOptionViewItem::HasDecoration);
     QVERIFY(!marked.icon.isNull());
     QCOMPARE(marked.text, QStringLiteral(".secret"));
+}
+
+// On a list longer than the rows marked at once, a tool's button returns
+// before the marks are known; they follow, the rows below included, and an
+// edit meanwhile gets the marks at once.
+void TestPreview::longListMarksFollowInSlices()
+{
+    constexpr int Files = 3 * RenameListModel::RowsMarkedAtOnce;
+    test::TempFolder dir;
+    for (int i = 0; i < Files; ++i)
+        dir.create(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')).toStdString());
+    m_form = std::make_unique<TForm1>(m_dialogs, dir.path());
+    m_form->show();
+    auto *model = static_cast<RenameListModel *>(grid()->model());
+    QCOMPARE(model->rowCount(), Files);
+    QSignalSpy ready(model, &RenameListModel::marksReady);
+    if (model->marksPending())
+        QVERIFY(ready.wait());
+    QVERIFY(!marks().contains(u'x'));
+
+    // The last row takes the first row's name: both rows clash.
+    const QString last = QStringLiteral("f%1").arg(Files - 1);
+    m_form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(last);
+    m_form->findChild<QLineEdit *>(QStringLiteral("edtNew"))->setText(QStringLiteral("f0000"));
+    QPushButton *replace = m_form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
+    replace->click();
+    QCOMPARE(newNameCell(Files).data().toString(), QStringLiteral("f0000.txt"));
+    QVERIFY(model->marksPending());
+    QVERIFY(!marks().contains(u'x'));
+    ready.clear();
+    QVERIFY(ready.wait());
+    QVERIFY(!model->marksPending());
+    QString expected(Files, u'.');
+    expected[0] = expected[Files - 1] = u'x';
+    QCOMPARE(marks(), expected);
+    QCOMPARE(newNameCell(1).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("ファイル名が重複しています（%1行目）").arg(Files + 1));
+
+    // The same again, and a typed name before the marks are through.
+    replace->click();
+    QVERIFY(model->marksPending());
+    ready.clear();
+    type(2, QStringLiteral("f0005.txt"));
+    QVERIFY(!model->marksPending());
+    QCOMPARE(ready.size(), 1);
+    expected[1] = expected[5] = u'x';
+    QCOMPARE(marks(), expected);
 }
 
 QTEST_MAIN(TestPreview)
