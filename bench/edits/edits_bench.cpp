@@ -3,6 +3,8 @@
 // cell: the floor that any tool writing ColNewName pays. Every iteration
 // starts from the same freshly loaded list (restored outside the timing), so
 // tools that add up do not grow the names from one iteration to the next.
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,9 @@ RenameList MakeList(int rows)
     return list;
 }
 
-template <typename Tool> void RunOverList(benchmark::State &state, Tool tool)
+// \p restored(list) runs after each restore of the list, outside the timing.
+template <typename Tool, typename Restored = void (*)(const RenameList &)>
+void RunOverList(benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {})
 {
     const int rows = static_cast<int>(state.range(0));
     const RenameList pristine = MakeList(rows);
@@ -53,6 +57,7 @@ template <typename Tool> void RunOverList(benchmark::State &state, Tool tool)
         benchmark::ClobberMemory();
         state.PauseTiming();
         list = pristine;
+        restored(list);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
@@ -137,67 +142,77 @@ void BM_FilterMoveAll(benchmark::State &state)
 
 // A tool and then the marks of the rows that "実行" would refuse or fail, as
 // the window keeps them after every tool: the preview learnt the folder at
-// the load, outside the timing.
-template <typename Tool> void RunWithPreview(benchmark::State &state, Tool tool)
+// the load, outside the timing. The window waits for the tool and the marks
+// of the first PreviewRowsAtOnce rows (BM_ToolAndPreview/<tool>); the marks
+// of the rest follow in slices between its other events, and
+// BM_ToolAndWholePreview/<tool> times the tool with the whole pass.
+using Tool = std::function<void(RenameList &)>;
+
+// A tool that moves rows (the filter) has the preview map the rows' files
+// again, as the window does after a load; it starts from the preview of the
+// whole list, as the window's filter does.
+void RunWithPreview(benchmark::State &state, const Tool &tool, bool movesRows, int rowsAtOnce)
 {
     RenamePreview preview;
     preview.setFolderNames({ ".hidden", ".thumbnails", "photos" });
     const int rows = static_cast<int>(state.range(0));
     preview.reset(MakeList(rows));
-    RunOverList(state, [&](RenameList &list) {
-        tool(list);
-        preview.update(list);
-    });
+    RunOverList(
+        state,
+        [&](RenameList &list) {
+            tool(list);
+            if (movesRows)
+                preview.beginReset(list);
+            else
+                preview.beginUpdate(list);
+            (void)preview.advance(list, rowsAtOnce);
+        },
+        [&](const RenameList &list) {
+            if (movesRows)
+                preview.reset(list);
+        });
 }
 
-void BM_PreviewAfterCopy(benchmark::State &state)
+void BM_ToolAndPreview(benchmark::State &state, const Tool &tool, bool movesRows)
 {
-    RunWithPreview(state, [](RenameList &list) {
-        const int rows = list.rowCount();
-        for (int row = 1; row < rows; ++row) {
-            if (list.isChecked(row))
-                list.setCell(RenameList::ColNewName, row, list.workingName(row));
-        }
-    });
+    RunWithPreview(state, tool, movesRows, PreviewRowsAtOnce);
 }
 
-void BM_InsertAndPreview(benchmark::State &state)
+void BM_ToolAndWholePreview(benchmark::State &state, const Tool &tool, bool movesRows)
 {
-    RunWithPreview(state, [](RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); });
+    RunWithPreview(state, tool, movesRows, INT_MAX);
 }
+
+void CopyTool(RenameList &list)
+{
+    const int rows = list.rowCount();
+    for (int row = 1; row < rows; ++row) {
+        if (list.isChecked(row))
+            list.setCell(RenameList::ColNewName, row, list.workingName(row));
+    }
+}
+
+void InsertTool(RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); }
 
 // The same tool with a different text at each run, as the user tries one
 // after another: the new names are new to the preview every time.
-void BM_InsertNewTextAndPreview(benchmark::State &state)
+void InsertNewTextTool(RenameList &list)
 {
-    int run = 0;
-    RunWithPreview(state, [&run](RenameList &list) {
-        std::string text = "_";
-        text += std::to_string(run++);
-        (void)InsertText(list, { true, 1, text });
-    });
+    static int run = 0;
+    std::string text = "_";
+    text += std::to_string(run++);
+    (void)InsertText(list, { true, 1, text });
 }
 
-void BM_ReplaceAndPreview(benchmark::State &state)
-{
-    RunWithPreview(state, [](RenameList &list) {
-        (void)ReplaceText(list, { "photo", "image", true });
-    });
-}
+void ReplaceTool(RenameList &list) { (void)ReplaceText(list, { "photo", "image", true }); }
 
-void BM_WidthToFullAndPreview(benchmark::State &state)
-{
-    RunWithPreview(state, [](RenameList &list) {
-        ConvertWidth(list, { WidthDirection::ToFullWidth, true });
-    });
-}
+void WidthToFullTool(RenameList &list) { ConvertWidth(list, { WidthDirection::ToFullWidth, true }); }
 
 // Every new name the same: one group of all rows, which the duplicate marks
 // and the names on disk both meet.
-void BM_DeleteAllAndPreview(benchmark::State &state)
-{
-    RunWithPreview(state, [](RenameList &list) { DeleteText(list, { false, 1, 100, true }); });
-}
+void DeleteAllTool(RenameList &list) { DeleteText(list, { false, 1, 100, true }); }
+
+void FilterKeepFewTool(RenameList &list) { FilterRows(list, { "photo", false, false }); }
 
 // One typed character in a row of the middle, then one in a row of a group
 // of all rows: the marks follow each at once.
@@ -261,12 +276,17 @@ BENCHMARK(BM_CaseToLower) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepAllIgnoreCase) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
-BENCHMARK(BM_PreviewAfterCopy) VELMARO_LIST_SIZES;
-BENCHMARK(BM_InsertAndPreview) VELMARO_LIST_SIZES;
-BENCHMARK(BM_InsertNewTextAndPreview) VELMARO_LIST_SIZES;
-BENCHMARK(BM_ReplaceAndPreview) VELMARO_LIST_SIZES;
-BENCHMARK(BM_WidthToFullAndPreview) VELMARO_LIST_SIZES;
-BENCHMARK(BM_DeleteAllAndPreview) VELMARO_LIST_SIZES;
+#define VELMARO_PREVIEW(tool, movesRows)                                                       \
+    BENCHMARK_CAPTURE(BM_ToolAndPreview, tool, tool##Tool, movesRows) VELMARO_LIST_SIZES;         \
+    BENCHMARK_CAPTURE(BM_ToolAndWholePreview, tool, tool##Tool, movesRows) VELMARO_LIST_SIZES
+
+VELMARO_PREVIEW(Copy, false);
+VELMARO_PREVIEW(Insert, false);
+VELMARO_PREVIEW(InsertNewText, false);
+VELMARO_PREVIEW(Replace, false);
+VELMARO_PREVIEW(WidthToFull, false);
+VELMARO_PREVIEW(DeleteAll, false);
+VELMARO_PREVIEW(FilterKeepFew, true);
 BENCHMARK(BM_PreviewTyping) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewTypingInOneBigGroup) VELMARO_LIST_SIZES;
 

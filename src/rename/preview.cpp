@@ -387,19 +387,31 @@ void RenamePreview::forgetNewNames(const RenameList &list)
 }
 
 // Each row's file as an entry of the folder. \p previous holds the rows'
-// entries before, by row: a row whose file stays where it was (a reset
-// without a load or the filter) costs one comparison, not a lookup.
+// entries before, by row. The rows keep their order when they move (the
+// filter drops some): each row's file is looked for among the previous rows
+// a little after the one found last, by comparing names that lie in the
+// table in row order, which costs far less than a lookup in the table. A
+// row whose file stays where it was costs one comparison.
 void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
 {
+    constexpr std::size_t LookAhead = 64;
+    std::size_t cursor = 1;
     for (int r = 1; r < list.rowCount(); ++r) {
         RowState &s = m_rows[static_cast<std::size_t>(r)];
         s.source = NoId;
         const std::string_view disk = list.diskName(r);
         if (disk.empty())
             continue;
-        const std::uint32_t before
-            = static_cast<std::size_t>(r) < previous.size() ? previous[static_cast<std::size_t>(r)] : NoId;
-        s.source = before != NoId && m_names.name(before) == disk ? before : internName(disk, hashOf(disk));
+        const std::size_t limit = std::min(previous.size(), cursor + LookAhead);
+        for (std::size_t j = cursor; j < limit; ++j) {
+            if (previous[j] != NoId && m_names.name(previous[j]) == disk) {
+                s.source = previous[j];
+                cursor = j + 1;
+                break;
+            }
+        }
+        if (s.source == NoId)
+            s.source = internName(disk, hashOf(disk));
         addToFolder(s.source);
         m_entries[s.source].sourceRow = r;
     }
@@ -408,11 +420,14 @@ void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint3
 void RenamePreview::beginReset(const RenameList &list)
 {
     m_passRow = 0;
-    m_previous.resize(m_rows.size());
+    // After a load (setFolderNames) no row is mapped: nothing to look for.
+    m_previous.clear();
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].source == NoId)
+            continue;
+        m_previous.resize(m_rows.size(), NoId);
         m_previous[r] = m_rows[r].source;
-        if (m_rows[r].source != NoId)
-            m_entries[m_rows[r].source].sourceRow = 0;
+        m_entries[m_rows[r].source].sourceRow = 0;
     }
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});

@@ -21,7 +21,7 @@ RenameListModel::RenameListModel(RenameList &list, QObject *parent)
 // of a short list, the rest in slices.
 void RenameListModel::startMarks()
 {
-    if (m_preview.advance(m_list, RowsMarkedAtOnce))
+    if (m_preview.advance(m_list, PreviewRowsAtOnce))
         m_marksTimer.stop();
     else
         m_marksTimer.start();

@@ -81,9 +81,6 @@ public:
     /// True while the marks of a change are still being worked out.
     [[nodiscard]] bool marksPending() const noexcept { return m_preview.pending(); }
 
-    /// Rows whose marks are worked out within the change itself; the rest
-    /// follow in slices.
-    static constexpr int RowsMarkedAtOnce = 1024;
 
 Q_SIGNALS:
     /// The marks of a change whose pass ran in slices are all known and

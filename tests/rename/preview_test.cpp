@@ -375,6 +375,52 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
     }
 }
 
+// The filter drops rows and moves the rest up, again and again: each row
+// still stands for its own file, and the dropped files still hold their
+// names, as a fresh preview that is told of them finds.
+TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("f" + std::to_string(i));
+    RenameList list = Files(names);
+    RenamePreview moved;
+    moved.setFolderNames({ ".h" });
+    moved.reset(list);
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 40; ++round) {
+        if (round % 4 == 0) {
+            list = Files(names); // a reload after narrowing down
+            moved.reset(list);
+        }
+        const std::uint32_t keepOneIn = next(200) + 1;
+        list.keepRows([&](std::string_view) { return next(keepOneIn) == 0; });
+        moved.reset(list);
+        for (int k = 0; k < 20; ++k) {
+            const int row = static_cast<int>(next(static_cast<std::uint32_t>(list.rowCount() - 1))) + 1;
+            list.setCell(RenameList::ColNewName, row, names[next(static_cast<std::uint32_t>(names.size()))]);
+        }
+        moved.update(list);
+
+        std::vector<std::string> unlisted = { ".h" };
+        for (const std::string &name : names) {
+            bool listed = false;
+            for (int r = 1; r < list.rowCount(); ++r)
+                listed = listed || list.diskName(r) == name;
+            if (!listed)
+                unlisted.push_back(name);
+        }
+        RenamePreview fresh;
+        fresh.setFolderNames(unlisted);
+        fresh.reset(list);
+        ASSERT_EQ(Verdicts(moved, list), Verdicts(fresh, list)) << "round " << round;
+    }
+}
+
 // A pass in slices, as the window runs it after a tool on a long list: no
 // marks while it is unfinished, and once through, the marks of a single pass,
 // also when a row was edited between two slices or a new pass began before

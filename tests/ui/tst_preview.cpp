@@ -149,7 +149,7 @@ void TestPreview::onlyMarkedCellsLookDifferent()
 // edit meanwhile gets the marks at once.
 void TestPreview::longListMarksFollowInSlices()
 {
-    constexpr int Files = 3 * RenameListModel::RowsMarkedAtOnce;
+    constexpr int Files = 3 * PreviewRowsAtOnce;
     test::TempFolder dir;
     for (int i = 0; i < Files; ++i)
         dir.create(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')).toStdString());
