@@ -14,6 +14,12 @@
 //  BM_CancelReload    "キャンセル" on the settled window until the grid has
 //                     painted: the reload after 実行 and 元に戻す is the same
 //                     LoadFileList.
+//  BM_ToolButton      the replace tool's button on the settled window, with
+//                     a new text each time, until the grid has painted the
+//                     new names. Counters: marks_ms (until the marks of every
+//                     row are known), longest_event_ms (the longest event
+//                     from the click until then: a slice of the marks or a
+//                     paint).
 //  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
 //                     window, both in this process after a reset of the peak.
 //
@@ -40,6 +46,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 
@@ -255,6 +262,33 @@ void BM_CancelReload(benchmark::State &state)
     }
 }
 
+void BM_ToolButton(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    Window window(qpath(files));
+    settle([&] { return window.changed && window.paints->painted; }, 2000);
+    auto *model = static_cast<RenameListModel *>(window.grid()->model());
+    window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
+    auto *newText = window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"));
+    auto *replace = window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
+    double marks = 0, longest = 0;
+    int run = 0;
+    for (auto _ : state) {
+        newText->setText(QStringLiteral("x%1").arg(run++));
+        window.paints->painted = false;
+        app()->resetTimes();
+        const Clock::time_point start = Clock::now();
+        replace->click();
+        settle([&] { return window.paints->painted; }, 0);
+        state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        settle([&] { return !model->marksPending(); }, 0);
+        marks += msSince(start, app()->lastEventEnd);
+        longest = std::max(longest, app()->longestEventMs);
+    }
+    state.counters["marks_ms"] = marks / static_cast<double>(state.iterations());
+    state.counters["longest_event_ms"] = longest;
+}
+
 long statusKiB(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -354,6 +388,7 @@ BENCHMARK(BM_BareListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CoreListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CancelReload)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_WindowStart)->Apply(Sizes)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ToolButton)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PeakMemory)->Apply(Sizes)->Iterations(1);
 
 int main(int argc, char **argv)
