@@ -16,10 +16,10 @@
 //                     LoadFileList.
 //  BM_ToolButton      the replace tool's button on the settled window, with
 //                     a new text each time, until the grid has painted the
-//                     new names. Counters: marks_ms (until the marks of every
-//                     row are known), longest_event_ms (the longest event
-//                     from the click until then: a slice of the marks or a
-//                     paint).
+//                     new names. Counters: slowest_ms (the slowest of these
+//                     runs), marks_ms (until the marks of every row are
+//                     known), longest_event_ms (the longest event from the
+//                     click until then: a slice of the marks or a paint).
 //  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
 //                     window, both in this process after a reset of the peak.
 //
@@ -271,7 +271,7 @@ void BM_ToolButton(benchmark::State &state)
     window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
     auto *newText = window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"));
     auto *replace = window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
-    double marks = 0, longest = 0;
+    double marks = 0, longest = 0, slowest = 0;
     int run = 0;
     for (auto _ : state) {
         newText->setText(QStringLiteral("x%1").arg(run++));
@@ -280,11 +280,17 @@ void BM_ToolButton(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         replace->click();
         settle([&] { return window.paints->painted; }, 0);
-        state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        const double ms = msSince(start, window.paints->paintedAt);
+        state.SetIterationTime(ms / 1e3);
+        slowest = std::max(slowest, ms);
         settle([&] { return !model->marksPending(); }, 0);
         marks += msSince(start, app()->lastEventEnd);
-        longest = std::max(longest, app()->longestEventMs);
+        if (app()->longestEventMs > longest) {
+            longest = app()->longestEventMs;
+            state.SetLabel("longest: " + app()->longestEvent);
+        }
     }
+    state.counters["slowest_ms"] = slowest;
     state.counters["marks_ms"] = marks / static_cast<double>(state.iterations());
     state.counters["longest_event_ms"] = longest;
 }

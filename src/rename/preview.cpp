@@ -248,18 +248,29 @@ std::string RowVerdictText(const RowVerdict &verdict)
 
 namespace {
 
-std::uint64_t slotTag(std::size_t hash) noexcept
-{
-    return static_cast<std::uint64_t>(hash) >> 32 << 32;
-}
-
 } // namespace
 
 void RenamePreview::NameTable::clear()
 {
     m_bytes.clear();
     m_starts.assign(1, 0);
-    std::fill(m_slots.begin(), m_slots.end(), 0);
+    // A slot of an older generation is free; zeroed slots only once the
+    // 16-bit generation wraps.
+    m_generation = (m_generation + 1) & 0xFFFF;
+    if (m_generation == 0) {
+        std::fill(m_slots.begin(), m_slots.end(), 0);
+        m_generation = 1;
+    }
+}
+
+std::uint64_t RenamePreview::NameTable::slotKey(std::size_t hash) const noexcept
+{
+    return (static_cast<std::uint64_t>(hash) >> 48 << 48) | (m_generation << 32);
+}
+
+bool RenamePreview::NameTable::isTaken(std::uint64_t slot) const noexcept
+{
+    return (slot >> 32 & 0xFFFF) == m_generation;
 }
 
 void RenamePreview::NameTable::reserve(std::size_t count)
@@ -267,10 +278,8 @@ void RenamePreview::NameTable::reserve(std::size_t count)
     std::size_t slots = 64;
     while (slots < 2 * count)
         slots *= 2;
-    if (slots > m_slots.size()) {
-        m_slots.assign(slots, 0);
-        clear();
-    }
+    if (slots > m_slots.size())
+        rehash(slots);
 }
 
 void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
@@ -284,15 +293,24 @@ std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t 
     if (m_slots.empty())
         return NoId;
     const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t tag = slotTag(hash);
+    const std::uint64_t key = slotKey(hash);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t entry = m_slots[slot];
-        if (entry == 0)
+        if (!isTaken(entry))
             return NoId;
         const auto id = static_cast<std::uint32_t>(entry) - 1;
-        if ((entry & ~std::uint64_t { 0xFFFFFFFF }) == tag && this->name(id) == name)
+        if ((entry & ~std::uint64_t { 0xFFFFFFFF }) == key && this->name(id) == name)
             return id;
     }
+}
+
+void RenamePreview::NameTable::place(std::size_t hash, std::uint32_t id) noexcept
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (isTaken(m_slots[slot]))
+        slot = (slot + 1) & mask;
+    m_slots[slot] = slotKey(hash) | (id + 1);
 }
 
 std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
@@ -300,47 +318,65 @@ std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_
     added = false;
     if (const std::uint32_t id = find(name, hash); id != NoId)
         return id;
-    if (2 * (size() + 1) > m_slots.size())
-        grow();
+    if (2 * (static_cast<std::size_t>(size()) + 1) > m_slots.size())
+        rehash(std::max<std::size_t>(64, 2 * m_slots.size()));
     added = true;
-    const auto id = static_cast<std::uint32_t>(size());
+    const std::uint32_t id = size();
     m_bytes.append(name);
     m_starts.push_back(static_cast<std::uint32_t>(m_bytes.size()));
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = hash & mask;
-    while (m_slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = slotTag(hash) | (id + 1);
+    place(hash, id);
     return id;
 }
 
-void RenamePreview::NameTable::grow()
+void RenamePreview::NameTable::rehash(std::size_t slots)
 {
-    m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::uint32_t id = 0; id < size(); ++id) {
-        const std::size_t hash = hashOf(name(id));
-        std::size_t slot = hash & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = slotTag(hash) | (id + 1);
-    }
+    m_slots.assign(slots, 0);
+    m_generation = 1;
+    for (std::uint32_t id = 0; id < size(); ++id)
+        place(hashOf(name(id)), id);
 }
-
-// ---- RenamePreview
 
 RenamePreview::RenamePreview()
     : m_rows(2)
 {
 }
 
+// The entry of a new name: the folder's entry of that name, or one that
+// lasts until the next pass.
 std::uint32_t RenamePreview::internName(std::string_view name, std::size_t hash)
 {
+    if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
+        return id;
     bool added = false;
-    const std::uint32_t id = m_names.intern(name, hash, added);
+    const std::uint32_t id = m_folder.size() + m_newNames.intern(name, hash, added);
     if (added)
         m_entries.emplace_back();
     return id;
+}
+
+// The entry of a name that an entry of the folder holds.
+std::uint32_t RenamePreview::internFolderName(std::string_view name, std::size_t hash)
+{
+    if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
+        return id;
+    // The ids of the new names follow the folder's: they start again.
+    forgetNewNames();
+    bool added = false;
+    const std::uint32_t id = m_folder.intern(name, hash, added);
+    m_entries.emplace_back();
+    m_entries[id].inFolder = true;
+    return id;
+}
+
+std::string_view RenamePreview::nameOf(std::uint32_t entry) const noexcept
+{
+    return entry < m_folder.size() ? m_folder.name(entry) : m_newNames.name(entry - m_folder.size());
+}
+
+void RenamePreview::forgetNewNames()
+{
+    m_newNames.clear();
+    m_entries.resize(m_folder.size());
 }
 
 RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
@@ -353,37 +389,14 @@ RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
 
 void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
 {
-    m_names.clear();
+    m_passRow = 0;
+    m_folder.clear();
+    m_newNames.clear();
     m_entries.clear();
-    m_folderCount = 0;
     m_rows.assign(m_rows.size(), RowState {});
+    m_folder.reserve(unlisted.size());
     for (const std::string &name : unlisted)
-        addToFolder(internName(name, hashOf(name)));
-}
-
-void RenamePreview::addToFolder(std::uint32_t entry)
-{
-    if (!m_entries[entry].inFolder) {
-        m_entries[entry].inFolder = true;
-        ++m_folderCount;
-    }
-}
-
-// Keeps the folder's names only, forgetting the new names met so far.
-void RenamePreview::forgetNewNames(const RenameList &list)
-{
-    NameTable names = std::move(m_names);
-    const std::vector<Entry> entries = std::move(m_entries);
-    m_names = NameTable {};
-    m_names.reserve(names.size());
-    m_entries.clear();
-    m_entries.reserve(entries.size());
-    m_folderCount = 0;
-    for (std::uint32_t id = 0; id < names.size(); ++id) {
-        if (entries[id].inFolder)
-            addToFolder(internName(names.name(id), hashOf(names.name(id))));
-    }
-    mapRows(list, {});
+        (void)internFolderName(name, hashOf(name));
 }
 
 // Each row's file as an entry of the folder. \p previous holds the rows'
@@ -404,15 +417,14 @@ void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint3
             continue;
         const std::size_t limit = std::min(previous.size(), cursor + LookAhead);
         for (std::size_t j = cursor; j < limit; ++j) {
-            if (previous[j] != NoId && m_names.name(previous[j]) == disk) {
+            if (previous[j] != NoId && m_folder.name(previous[j]) == disk) {
                 s.source = previous[j];
                 cursor = j + 1;
                 break;
             }
         }
         if (s.source == NoId)
-            s.source = internName(disk, hashOf(disk));
-        addToFolder(s.source);
+            s.source = internFolderName(disk, hashOf(disk));
         m_entries[s.source].sourceRow = r;
     }
 }
@@ -464,12 +476,13 @@ void RenamePreview::beginUpdate(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         return beginReset(list);
-    // New names pile up in the table from one tool to the next: start again
-    // from the folder's names when they outnumber those.
-    if (m_names.size() > 2 * (m_folderCount + m_rows.size()) + 1024)
-        forgetNewNames(list);
-    ++m_stamp;
+    // Each row adds at most two new names (as the checks and as the name on
+    // disk): room for them now, so that the table never grows during the
+    // pass.
+    forgetNewNames();
     const auto rows = static_cast<std::size_t>(list.rowCount());
+    m_newNames.reserve(2 * rows);
+    ++m_stamp;
     m_prepared.resize(rows);
     m_diskStarts.resize(rows + 1);
     m_passRow = 1;
@@ -501,9 +514,12 @@ bool RenamePreview::advance(const RenameList &list, int rows)
     for (int row = m_passRow; row < end; ++row) {
         if (row + Ahead < end) {
             const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
-            m_names.prefetch(ahead.keyHash);
-            if (ahead.disk == NewName::Converted)
-                m_names.prefetch(ahead.diskHash);
+            m_folder.prefetch(ahead.keyHash);
+            m_newNames.prefetch(ahead.keyHash);
+            if (ahead.disk == NewName::Converted) {
+                m_folder.prefetch(ahead.diskHash);
+                m_newNames.prefetch(ahead.diskHash);
+            }
         }
         RowState &s = m_rows[static_cast<std::size_t>(row)];
         s.key = {};
@@ -609,7 +625,7 @@ void RenamePreview::evaluate(int row)
     // Already the file's name: nothing to rename.
     if (s.target.entry == s.source)
         return;
-    const std::string_view target = m_names.name(s.target.entry);
+    const std::string_view target = nameOf(s.target.entry);
     if (target == "." || target == "..") {
         s.diskProblem = RowProblem::NotBare;
         return;

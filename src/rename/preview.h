@@ -122,12 +122,13 @@ private:
     static constexpr std::uint32_t NoId = UINT32_MAX;
 
     // Byte strings with dense ids; nothing is removed but by clear(). Each
-    // slot holds the upper half of its name's hash beside the id, so that a
-    // probe reads one word.
+    // slot holds 16 bits of its name's hash and the generation of the table
+    // beside the id, so that a probe reads one word and clear() only starts
+    // a new generation: a slot of an older one counts as free.
     class NameTable {
     public:
         void clear();
-        /// Room for \p count names without growing; only on an empty table.
+        /// Room for \p count names without growing.
         void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
         /// The id of \p name; \p added tells whether it is new.
@@ -137,13 +138,20 @@ private:
         {
             return std::string_view(m_bytes).substr(m_starts[id], m_starts[id + 1] - m_starts[id]);
         }
-        [[nodiscard]] std::size_t size() const noexcept { return m_starts.size() - 1; }
+        [[nodiscard]] std::uint32_t size() const noexcept
+        {
+            return static_cast<std::uint32_t>(m_starts.size() - 1);
+        }
 
     private:
-        void grow();
+        [[nodiscard]] std::uint64_t slotKey(std::size_t hash) const noexcept;
+        [[nodiscard]] bool isTaken(std::uint64_t slot) const noexcept;
+        void place(std::size_t hash, std::uint32_t id) noexcept;
+        void rehash(std::size_t slots);
         std::string m_bytes;
         std::vector<std::uint32_t> m_starts { 0 };
-        std::vector<std::uint64_t> m_slots; // hash >> 32 << 32 | id + 1; 0 for free
+        std::vector<std::uint64_t> m_slots; // tag << 48 | generation << 32 | id + 1
+        std::uint64_t m_generation = 1;
     };
 
     // Rows that share a name, in row order: a list threaded through the
@@ -182,8 +190,9 @@ private:
     using GroupOf = Group Entry::*;
 
     std::uint32_t internName(std::string_view name, std::size_t hash);
-    void addToFolder(std::uint32_t entry);
-    void forgetNewNames(const RenameList &list);
+    std::uint32_t internFolderName(std::string_view name, std::size_t hash);
+    [[nodiscard]] std::string_view nameOf(std::uint32_t entry) const noexcept;
+    void forgetNewNames();
     void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
     Group &group(GroupOf which, std::uint32_t entry);
     struct NewName {
@@ -202,9 +211,13 @@ private:
     [[nodiscard]] int firstTriedFrom(int row) const noexcept;
     [[nodiscard]] int nextAfter(const Group &group, int row) const noexcept;
 
-    NameTable m_names; // every name met: the folder's, the new ones
-    std::vector<Entry> m_entries;
-    std::size_t m_folderCount = 0; // entries that the folder holds
+    // The names of the folder's entries, which stay until the next load,
+    // and the names that only new names of the present pass hold, which
+    // every pass starts again. An entry's id is its id in m_folder, or
+    // m_folder.size() + its id in m_newNames.
+    NameTable m_folder;
+    NameTable m_newNames;
+    std::vector<Entry> m_entries; // by id
     std::uint32_t m_stamp = 1;
     std::vector<RowState> m_rows; // index 0 unused
     std::vector<int> m_queue; // rows to evaluate again, as a min-heap
