@@ -312,7 +312,8 @@ TEST(PreviewTest, FilteredRowsStillHoldTheirNames)
 }
 
 // Many tool runs, each with names never seen before, forget none of the
-// folder's names, the filtered rows' included.
+// folder's names, the filtered rows' included; more runs than the table of
+// new names counts generations before it wraps.
 TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
 {
     RenameList list = Files({ "a", "b", "c" });
@@ -321,7 +322,7 @@ TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
     preview.reset(list);
     list.keepRows([](std::string_view name) { return name != "c"; });
     preview.reset(list);
-    for (int run = 0; run < 3000; ++run) {
+    for (int run = 0; run < 70000; ++run) {
         list.setCell(RenameList::ColNewName, 1, "n" + std::to_string(run));
         list.setCell(RenameList::ColNewName, 2, "m" + std::to_string(run));
         preview.update(list);
