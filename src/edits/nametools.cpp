@@ -30,7 +30,10 @@ bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
     std::size_t length = map.write(text, out.data());
     if (length > limit)
         return false;
-    if (atZero == AtZero::Cut) {
+    // The text is searched first: the mapped text, just written, would be
+    // read back before its stores have settled, and it can hold a zero byte
+    // only where the text did or where the table writes one.
+    if (atZero == AtZero::Cut && (text.find('\0') != std::string_view::npos || map.writesZero())) {
         if (const void *zero = std::memchr(out.data(), 0, length))
             length = static_cast<std::size_t>(static_cast<const char *>(zero) - out.data());
     }
