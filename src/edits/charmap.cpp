@@ -49,12 +49,14 @@ void CharMap::updateKind(unsigned char byte) noexcept
     m_kind[byte] = m_single[byte].length == 1 ? OneByte : TwoBytes;
     m_byte[byte] = m_single[byte].bytes[0];
     if (byte >= FirstPrintable && byte <= LastPrintable)
-        updatePrintableShift();
+        updatePrintable();
 }
 
-void CharMap::updatePrintableShift() noexcept
+void CharMap::updatePrintable() noexcept
 {
     m_printableShifts = false;
+    m_printableTwoBytes = std::all_of(m_kind.begin() + FirstPrintable,
+        m_kind.begin() + LastPrintable + 1, [](Kind kind) { return kind == TwoBytes; });
     int shift = 0;
     int first = -1;
     int last = -1;
@@ -151,7 +153,7 @@ bool CharMap::setPair(std::string_view from, std::string_view to)
     m_writesZero = m_writesZero || to.find('\0') != std::string_view::npos;
     m_kind[first] = PairStart;
     if (first >= FirstPrintable && first <= LastPrintable)
-        updatePrintableShift();
+        updatePrintable();
     return true;
 }
 
@@ -179,7 +181,8 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
             const std::size_t at = std::min(i, n - 8);
             std::uint64_t word = 0;
             std::memcpy(&word, s + at, 8);
-            if (m_printableShifts && isPrintableAscii(word)) {
+            const bool printable = isPrintableAscii(word);
+            if (printable && m_printableShifts) {
                 last = 1;
                 p -= i - at;
                 word = shiftPrintable(word);
@@ -192,9 +195,13 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
             std::memcpy(in, &word, 8);
             bool oneByte = true;
             bool twoBytes = true;
-            for (const unsigned char c : in) {
-                oneByte = oneByte && m_kind[c] == OneByte;
-                twoBytes = twoBytes && m_kind[c] == TwoBytes;
+            if (printable && m_printableTwoBytes) {
+                oneByte = false;
+            } else {
+                for (const unsigned char c : in) {
+                    oneByte = oneByte && m_kind[c] == OneByte;
+                    twoBytes = twoBytes && m_kind[c] == TwoBytes;
+                }
             }
             if (!oneByte && !twoBytes)
                 break;

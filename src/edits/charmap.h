@@ -62,7 +62,7 @@ private:
     enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
 
     void updateKind(unsigned char byte) noexcept;
-    void updatePrintableShift() noexcept;
+    void updatePrintable() noexcept;
     [[nodiscard]] static bool isPrintableAscii(std::uint64_t word) noexcept;
     [[nodiscard]] std::uint64_t shiftPrintable(std::uint64_t word) const noexcept;
 
@@ -79,7 +79,10 @@ private:
     // move in a half-width table), eight of them map with a few word
     // operations and no table at all.
     // Without such a run, m_shift is 0 and the bounds play no part.
+    // Otherwise, when every printable ASCII byte is TwoBytes (a full-width
+    // table), eight of them map by lookups alone.
     bool m_printableShifts = true;
+    bool m_printableTwoBytes = false;
     unsigned char m_shiftFirst = 0x20;
     unsigned char m_shiftLast = 0x20;
     int m_shift = 0;

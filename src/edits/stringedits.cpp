@@ -76,12 +76,14 @@ std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
 void SwapAround(std::string_view name, std::string_view delimiter, std::string &out,
     std::string_view suffix)
 {
-    const std::size_t pos = AnsiPos(delimiter, name);
-    if (pos == 0) {
+    // AnsiPos, through the search it is made of: inline, for a tool that
+    // swaps every name of a list.
+    std::size_t before = std::string_view::npos;
+    ForEachOccurrence(delimiter, name, false, [&before](std::size_t at) { before = at; });
+    if (before == std::string_view::npos) {
         Concat(out, name, {}, {}, suffix);
         return;
     }
-    const std::size_t before = pos - 1;
     Concat(out, name.substr(before + delimiter.size()), delimiter, name.substr(0, before), suffix);
 }
 
@@ -132,11 +134,10 @@ std::string StringReplace(
         [&](std::string &out) { StringReplace(text, oldText, newText, replaceAll, out); });
 }
 
-void LowerCase(std::string_view text, std::string &out)
+char *LowerCase(std::string_view text, char *dest) noexcept
 {
-    out.assign(text);
-    char *p = out.data();
-    const std::size_t n = out.size();
+    const char *s = text.data();
+    const std::size_t n = text.size();
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
     std::size_t i = 0;
@@ -147,23 +148,31 @@ void LowerCase(std::string_view text, std::string &out)
         // into the next byte.
         if (n - i >= 8) {
             std::uint64_t word = 0;
-            std::memcpy(&word, p + i, 8);
+            std::memcpy(&word, s + i, 8);
             if ((word & HighBits) == 0) {
                 const std::uint64_t atLeastA = word + Ones * (0x80 - 'A');
                 const std::uint64_t aboveZ = word + Ones * (0x7F - 'Z');
                 word |= ((atLeastA ^ aboveZ) & HighBits) >> 2;
-                std::memcpy(p + i, &word, 8);
+                std::memcpy(dest + i, &word, 8);
                 i += 8;
                 continue;
             }
         }
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 'A' && c <= 'Z')
-            p[i] = static_cast<char>(c - 'A' + 'a');
-        else if (IsLeadByte(c))
-            ++i; // its trail byte is no letter, whatever its value
+        const auto c = static_cast<unsigned char>(s[i]);
+        dest[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (IsLeadByte(c) && i + 1 < n) {
+            ++i;
+            dest[i] = s[i]; // its trail byte is no letter, whatever its value
+        }
         ++i;
     }
+    return dest + n;
+}
+
+void LowerCase(std::string_view text, std::string &out)
+{
+    out.resize(text.size());
+    LowerCase(text, out.data());
 }
 
 std::string LowerCase(std::string_view text)

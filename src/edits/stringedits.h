@@ -62,5 +62,8 @@ void StringReplace(std::string_view text, std::string_view oldText, std::string_
 /// (0x41-0x5A of ア and its kin) included, so the byte structure never changes.
 [[nodiscard]] std::string LowerCase(std::string_view text);
 void LowerCase(std::string_view text, std::string &out);
+/// LowerCase written to \p dest, which must have room for the size of
+/// \p text and must not overlap it; returns the end of the result.
+char *LowerCase(std::string_view text, char *dest) noexcept;
 
 } // namespace velmaro

@@ -66,16 +66,29 @@ TEST(CharMapTest, PairStartingWithAsciiJoinsInLongTexts)
     EXPECT_EQ(map.apply("abababababababab"), "XXXXXXXX");
 }
 
-// Tables whose printable ASCII moves as one run map whole words of it at
-// once; every other table goes byte by byte. Each of these maps the text of
+// Tables whose printable ASCII moves as one run, or becomes two bytes
+// throughout, map whole words of it without looking at each byte's kind. Each of these maps the text of
 // every printable byte, several times over and at every offset of a word,
 // as its bytes map one at a time.
+struct Change {
+    std::string from;
+    std::string to;
+};
+
+// Every printable ASCII byte but \p except becomes two bytes, as in a
+// full-width table.
+std::vector<Change> PrintableToTwoBytes(char except)
+{
+    std::vector<Change> changes;
+    for (char c = 0x20; c <= 0x7E; ++c) {
+        if (c != except)
+            changes.push_back({ std::string(1, c), std::string { '\x82', c } });
+    }
+    return changes;
+}
+
 TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
 {
-    struct Change {
-        std::string from;
-        std::string to;
-    };
     struct Case {
         const char *label;
         std::vector<Change> changes;
@@ -92,6 +105,8 @@ TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
         { "a byte set back to itself", { { "A", "a" }, { "A", "A" }, { "Q", "q" } } },
         { "a byte becoming two", { { "A", "a" }, { "B", "\x82\x60" } } },
         { "a pair starting with a letter", { { "A", "a" } }, true },
+        { "every byte becoming two", PrintableToTwoBytes(0) },
+        { "every byte but one becoming two", PrintableToTwoBytes('q') },
     };
     std::string printable;
     for (int c = 0x20; c <= 0x7E; ++c)
