@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::size_t LeadByteCount = 31 + 29; // 0x81-0x9F and 0xE0-0xFC
 
+// Printable ASCII, and the word constants that test and map eight bytes.
+constexpr int FirstPrintable = 0x20;
+constexpr int LastPrintable = 0x7E;
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
 // Index of the double-byte character (lead, trail) in the double-byte table.
 constexpr std::size_t DoubleIndex(unsigned char lead, unsigned char trail) noexcept
 {
@@ -42,6 +48,59 @@ void CharMap::updateKind(unsigned char byte) noexcept
         return;
     m_kind[byte] = m_single[byte].length == 1 ? OneByte : TwoBytes;
     m_byte[byte] = m_single[byte].bytes[0];
+    if (byte >= FirstPrintable && byte <= LastPrintable)
+        updatePrintable();
+}
+
+void CharMap::updatePrintable() noexcept
+{
+    m_printableShifts = false;
+    m_printableTwoBytes = std::all_of(m_kind.begin() + FirstPrintable,
+        m_kind.begin() + LastPrintable + 1, [](Kind kind) { return kind == TwoBytes; });
+    int shift = 0;
+    int first = -1;
+    int last = -1;
+    for (int c = FirstPrintable; c <= LastPrintable; ++c) {
+        if (m_kind[c] != OneByte)
+            return;
+        const int moved = static_cast<unsigned char>(m_byte[c]) - c;
+        if (moved == 0)
+            continue;
+        // A second run, or a gap inside the first, or another distance.
+        if (first >= 0 && (last != c - 1 || moved != shift))
+            return;
+        if (first < 0) {
+            first = c;
+            shift = moved;
+        }
+        last = c;
+    }
+    m_printableShifts = true;
+    m_shift = shift;
+    m_shiftFirst = static_cast<unsigned char>(first < 0 ? FirstPrintable : first);
+    m_shiftLast = static_cast<unsigned char>(first < 0 ? FirstPrintable : last);
+}
+
+bool CharMap::isPrintableAscii(std::uint64_t word) noexcept
+{
+    // For bytes below 0x80 no sum below overflows into the next byte: the
+    // high bit of byte + 0x60 is set from 0x20 on, that of byte + 1 only for
+    // 0x7F.
+    return (word & HighBits) == 0 && ((word + Ones * 0x60) & HighBits) == HighBits
+        && ((word + Ones) & HighBits) == 0;
+}
+
+std::uint64_t CharMap::shiftPrintable(std::uint64_t word) const noexcept
+{
+    // Bytes from m_shiftFirst on get their high bit from the first sum, bytes
+    // past m_shiftLast from the second; the run is where they differ. Each
+    // moved byte stays a byte (it is its replacement), so adding or taking
+    // the distance never carries into the next byte.
+    const std::uint64_t fromFirst = word + Ones * (0x80u - m_shiftFirst);
+    const std::uint64_t pastLast = word + Ones * (0x7Fu - m_shiftLast);
+    const std::uint64_t inRun = ((fromFirst ^ pastLast) & HighBits) >> 7;
+    return m_shift >= 0 ? word + inRun * static_cast<std::uint64_t>(m_shift)
+                        : word - inRun * static_cast<std::uint64_t>(-m_shift);
 }
 
 bool CharMap::makeReplacement(std::string_view to, Replacement &r) noexcept
@@ -72,6 +131,7 @@ bool CharMap::set(std::string_view from, std::string_view to)
     const bool isIdentity = to == from;
     m_count = m_count + (wasIdentity && !isIdentity) - (!wasIdentity && isIdentity);
     *slot = r;
+    m_writesZero = m_writesZero || to.find('\0') != std::string_view::npos;
     if (from.size() == 1)
         updateKind(first);
     return true;
@@ -90,7 +150,10 @@ bool CharMap::setPair(std::string_view from, std::string_view to)
     if (slot.length == 0)
         ++m_count;
     slot = r;
+    m_writesZero = m_writesZero || to.find('\0') != std::string_view::npos;
     m_kind[first] = PairStart;
+    if (first >= FirstPrintable && first <= LastPrintable)
+        updatePrintable();
     return true;
 }
 
@@ -116,13 +179,29 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
         std::size_t last = 0; // bytes that each character of that word took
         while (n - i >= 8 || (last != 0 && i < n)) {
             const std::size_t at = std::min(i, n - 8);
+            std::uint64_t word = 0;
+            std::memcpy(&word, s + at, 8);
+            const bool printable = isPrintableAscii(word);
+            if (printable && m_printableShifts) {
+                last = 1;
+                p -= i - at;
+                word = shiftPrintable(word);
+                std::memcpy(p, &word, 8);
+                p += 8;
+                i = at + 8;
+                continue;
+            }
             unsigned char in[8];
-            std::memcpy(in, s + at, 8);
+            std::memcpy(in, &word, 8);
             bool oneByte = true;
             bool twoBytes = true;
-            for (const unsigned char c : in) {
-                oneByte = oneByte && m_kind[c] == OneByte;
-                twoBytes = twoBytes && m_kind[c] == TwoBytes;
+            if (printable && m_printableTwoBytes) {
+                oneByte = false;
+            } else {
+                for (const unsigned char c : in) {
+                    oneByte = oneByte && m_kind[c] == OneByte;
+                    twoBytes = twoBytes && m_kind[c] == TwoBytes;
+                }
             }
             if (!oneByte && !twoBytes)
                 break;

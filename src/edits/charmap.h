@@ -39,6 +39,10 @@ public:
     /// Number of characters and pairs whose replacement differs from them.
     [[nodiscard]] std::size_t size() const noexcept { return m_count; }
 
+    /// True when some replacement holds a zero byte: only then can write()
+    /// put a zero byte where \p text held none.
+    [[nodiscard]] bool writesZero() const noexcept { return m_writesZero; }
+
     /// Writes \p text, with every character or pair that has a replacement
     /// replaced, to \p dest, which must have room for MaxReplacement bytes per
     /// byte of \p text and must not overlap it. Returns the number of bytes
@@ -58,6 +62,9 @@ private:
     enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
 
     void updateKind(unsigned char byte) noexcept;
+    void updatePrintable() noexcept;
+    [[nodiscard]] static bool isPrintableAscii(std::uint64_t word) noexcept;
+    [[nodiscard]] std::uint64_t shiftPrintable(std::uint64_t word) const noexcept;
 
     static bool makeReplacement(std::string_view to, Replacement &r) noexcept;
 
@@ -66,9 +73,23 @@ private:
     std::array<Replacement, 256> m_single {};
     std::array<Kind, 256> m_kind {};
     std::array<char, 256> m_byte {}; // the replacement of a OneByte byte
+    // When every printable ASCII byte (0x20-0x7E), the bulk of most names, is
+    // OneByte and maps to itself except those from m_shiftFirst to
+    // m_shiftLast, which all move by m_shift (a case table's letters; none
+    // move in a half-width table), eight of them map with a few word
+    // operations and no table at all.
+    // Without such a run, m_shift is 0 and the bounds play no part.
+    // Otherwise, when every printable ASCII byte is TwoBytes (a full-width
+    // table), eight of them map by lookups alone.
+    bool m_printableShifts = true;
+    bool m_printableTwoBytes = false;
+    unsigned char m_shiftFirst = 0x20;
+    unsigned char m_shiftLast = 0x20;
+    int m_shift = 0;
     std::vector<Replacement> m_double; // 60 lead bytes x 256, by DoubleIndex
     std::vector<Replacement> m_pairs; // first byte x 256 + second byte; empty until used
     std::size_t m_count = 0;
+    bool m_writesZero = false;
 };
 
 } // namespace velmaro

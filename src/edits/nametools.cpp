@@ -1,8 +1,6 @@
 #include "nametools.h"
 
-#include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "bytecopy.h"
@@ -13,70 +11,35 @@
 namespace velmaro {
 namespace {
 
-// A row the tools act on: checked, and with a file name that stands for its
-// name on disk, not one with a "?" in place of what it could not hold (no
-// tool may turn that "?" into a name that would then be written).
-bool takesPart(const RenameList &list, int row) noexcept
-{
-    return list.isChecked(row) && list.hasExactName(row);
-}
-
-// Calls edit(row, workingName, out) for each row that takes part, in order. An
-// edit that returns true has written the row's new name into out, which then
-// becomes the row's new-name cell without a copy; out takes over the cell's
-// previous buffer for the next row, so a list whose cells held names before
-// costs no allocation at all. An edit that returns false leaves the cell as
-// it was. RowCount is read once: no tool changes it.
-template <typename Edit> void forEachCheckedRow(RenameList &list, Edit edit)
-{
-    std::string out;
-    const int rows = list.rowCount();
-    for (int row = 1; row < rows; ++row) {
-        if (takesPart(list, row) && edit(row, list.workingName(row), out))
-            list.swapNewName(row, out);
-    }
-}
-
-// Calls convert(row, workingName, buffer) for each row that takes part, in
-// order, and copies the new name it returns, which lies in buffer, into the
-// row's new-name cell; nothing when it returns none. The conversions write
-// into one buffer that only grows: a result whose length is known only once
-// it is written would otherwise need its room filled in first, which costs
-// more than the copy.
-template <typename Convert> void forEachCheckedRowConverted(RenameList &list, Convert convert)
-{
-    std::string buffer;
-    const int rows = list.rowCount();
-    for (int row = 1; row < rows; ++row) {
-        if (!takesPart(list, row))
-            continue;
-        if (const std::optional<std::string_view> newName
-            = convert(row, list.workingName(row), buffer))
-            list.setCell(RenameList::ColNewName, row, *newName);
-    }
-}
+// The tools walk the rows with RenameList::editNewNames: only checked rows
+// with an exact file name take part (no tool may turn the "?" of a name that
+// could not be held into a name that would then be written), and each result
+// goes into its cell without a copy.
 
 // How mapInto treats a zero byte in the mapped text.
 enum class AtZero { Keep, Cut };
 
-// \p text through \p map, then \p suffix, written into \p buffer. No result
-// when the mapped text is longer than \p limit bytes. With AtZero::Cut the
-// mapped text ends at its first zero byte, as a zero-terminated one does.
-std::optional<std::string_view> mapInto(const CharMap &map, std::string_view text,
-    std::string_view suffix, std::size_t limit, AtZero atZero, std::string &buffer)
+// \p text through \p map, then \p suffix, written into \p out. False, with
+// \p out unspecified, when the mapped text is longer than \p limit bytes.
+// With AtZero::Cut the mapped text ends at its first zero byte, as a
+// zero-terminated one does.
+bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
+    std::size_t limit, AtZero atZero, std::string &out)
 {
-    const std::size_t room = text.size() * CharMap::MaxReplacement + suffix.size();
-    if (buffer.size() < room)
-        buffer.resize(std::max(room, buffer.size() * 2));
-    std::size_t length = map.write(text, buffer.data());
+    out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
+    std::size_t length = map.write(text, out.data());
     if (length > limit)
-        return std::nullopt;
-    if (atZero == AtZero::Cut) {
-        if (const void *zero = std::memchr(buffer.data(), 0, length))
-            length = static_cast<std::size_t>(static_cast<const char *>(zero) - buffer.data());
+        return false;
+    // The text is searched first: the mapped text, just written, would be
+    // read back before its stores have settled, and it can hold a zero byte
+    // only where the text did or where the table writes one.
+    if (atZero == AtZero::Cut && (text.find('\0') != std::string_view::npos || map.writesZero())) {
+        if (const void *zero = std::memchr(out.data(), 0, length))
+            length = static_cast<std::size_t>(static_cast<const char *>(zero) - out.data());
     }
-    CopyBytes(buffer.data() + length, suffix);
-    return std::string_view(buffer.data(), length + suffix.size());
+    CopyBytes(out.data() + length, suffix);
+    out.resize(length + suffix.size());
+    return true;
 }
 
 // A working name split for the tools that leave the extension aside: the
@@ -87,14 +50,13 @@ struct SplitName {
     std::string_view fileExt;
 };
 
-SplitName splitName(const RenameList &list, int row, std::string_view name)
+SplitName splitName(const RenameList::EditSource &source)
 {
-    const std::string_view fileExt = list.cell(RenameList::ColExt, row);
-    // A row without a new name works on its file name, whose extension the
-    // list already holds.
-    if (list.cell(RenameList::ColNewName, row).empty())
-        return { name.substr(0, name.size() - fileExt.size()), fileExt };
-    return { name.substr(0, BaseLength(name)), fileExt };
+    const std::string_view name = source.workingName;
+    const std::size_t baseLength = source.knownBaseLength != std::string_view::npos
+        ? source.knownBaseLength
+        : BaseLength(name);
+    return { name.substr(0, baseLength), source.fileExt };
 }
 
 } // namespace
@@ -103,11 +65,11 @@ EditStatus InsertText(RenameList &list, const InsertOptions &options)
 {
     if (!IsValidNameText(options.text))
         return EditStatus::InvalidText;
-    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &out) {
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
         const std::ptrdiff_t position = options.beforeExtension
-            ? static_cast<std::ptrdiff_t>(splitName(list, row, name).base.size()) + 1
+            ? static_cast<std::ptrdiff_t>(splitName(source).base.size()) + 1
             : options.position;
-        InsertAt(name, position, options.text, out);
+        InsertAt(source.workingName, position, options.text, out);
         return true;
     });
     return EditStatus::Done;
@@ -115,26 +77,24 @@ EditStatus InsertText(RenameList &list, const InsertOptions &options)
 
 void DeleteText(RenameList &list, const DeleteOptions &options)
 {
-    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &out) {
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
         const SplitName split
-            = options.keepExtension ? splitName(list, row, name) : SplitName { name, {} };
+            = options.keepExtension ? splitName(source) : SplitName { source.workingName, {} };
+        // The file's own extension follows, whatever the working name carried.
         if (options.fromBack)
-            DeleteLastBytes(split.base, options.count, out);
+            DeleteLastBytes(split.base, options.count, out, split.fileExt);
         else
-            DeleteBytes(split.base, options.start, options.count, out);
-        // The file's own extension, whatever the working name carried.
-        out.append(split.fileExt);
+            DeleteBytes(split.base, options.start, options.count, out, split.fileExt);
         return true;
     });
 }
 
 void SwapAroundDelimiter(RenameList &list, const SwapOptions &options)
 {
-    forEachCheckedRow(list, [&](int row, std::string_view name, std::string &out) {
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
         const SplitName split
-            = options.keepExtension ? splitName(list, row, name) : SplitName { name, {} };
-        SwapAround(split.base, options.delimiter, out);
-        out.append(split.fileExt);
+            = options.keepExtension ? splitName(source) : SplitName { source.workingName, {} };
+        SwapAround(split.base, options.delimiter, out, split.fileExt);
         return true;
     });
 }
@@ -143,8 +103,8 @@ EditStatus ReplaceText(RenameList &list, const ReplaceOptions &options)
 {
     if (!IsValidNameText(options.newText))
         return EditStatus::InvalidText;
-    forEachCheckedRow(list, [&](int, std::string_view name, std::string &out) {
-        StringReplace(name, options.oldText, options.newText, options.replaceAll, out);
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
+        StringReplace(source.workingName, options.oldText, options.newText, options.replaceAll, out);
         return true;
     });
     return EditStatus::Done;
@@ -155,19 +115,18 @@ void ConvertWidth(RenameList &list, const WidthOptions &options)
     const CharMap &map = WidthMap(options.direction);
     // The conversion has room for 255 bytes; a longer result leaves the row
     // alone rather than being cut inside a name.
-    forEachCheckedRowConverted(list, [&](int row, std::string_view name, std::string &buffer) {
-        if (!options.keepExtension)
-            return mapInto(map, name, {}, MaxConvertedLength, AtZero::Cut, buffer);
-        const SplitName split = splitName(list, row, name);
-        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, AtZero::Cut, buffer);
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
+        const SplitName split
+            = options.keepExtension ? splitName(source) : SplitName { source.workingName, {} };
+        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, AtZero::Cut, out);
     });
 }
 
 void ConvertCase(RenameList &list, CaseDirection direction)
 {
     const CharMap &map = CaseMap(direction);
-    forEachCheckedRowConverted(list, [&](int, std::string_view name, std::string &buffer) {
-        return mapInto(map, name, {}, std::string_view::npos, AtZero::Keep, buffer);
+    list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
+        return mapInto(map, source.workingName, {}, std::string_view::npos, AtZero::Keep, out);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "searchfilter.h"
 
+#include <algorithm>
+
 #include "cp932.h"
 #include "stringedits.h"
 
@@ -18,21 +20,31 @@ public:
 
     [[nodiscard]] bool passes(std::string_view name)
     {
-        bool found = false;
         if (m_ignoreCase) {
-            LowerCase(name, m_folded);
-            found = AnsiPos(m_text, m_folded) > 0;
-        } else {
-            found = AnsiPos(m_text, name) > 0;
+            // Folded into a buffer that only grows, so that most names cost
+            // no sizing of it at all.
+            if (m_folded.size() < name.size())
+                m_folded.resize(std::max(name.size(), 2 * m_folded.size()));
+            LowerCase(name, m_folded.data());
+            name = std::string_view(m_folded.data(), name.size());
         }
-        return found == m_include;
+        return contains(name) == m_include;
     }
 
 private:
+    // AnsiPos(m_text, text) > 0, through the search AnsiPos is made of:
+    // inline, as this runs for every name of the list.
+    [[nodiscard]] bool contains(std::string_view text) const
+    {
+        bool found = false;
+        ForEachOccurrence(m_text, text, false, [&found](std::size_t) { found = true; });
+        return found;
+    }
+
     bool m_include;
     bool m_ignoreCase;
     std::string m_text;
-    std::string m_folded; // reused for every name
+    std::string m_folded; // reused for every name; longer than the name folded
 };
 
 } // namespace

@@ -18,21 +18,23 @@ template <typename Operation> std::string Returned(Operation operation)
     return out;
 }
 
-// out := a + b + c. Resizing from the previous name rarely needs more room.
-void Concat(std::string &out, std::string_view a, std::string_view b, std::string_view c)
+// out := a + b + c + d, sized once and each piece copied once. Resizing
+// from the previous name rarely needs more room.
+void Concat(std::string &out, std::string_view a, std::string_view b, std::string_view c,
+    std::string_view d)
 {
-    out.resize(a.size() + b.size() + c.size());
-    CopyBytes(CopyBytes(CopyBytes(out.data(), a), b), c);
+    out.resize(a.size() + b.size() + c.size() + d.size());
+    CopyBytes(CopyBytes(CopyBytes(CopyBytes(out.data(), a), b), c), d);
 }
 
 } // namespace
 
-void InsertAt(
-    std::string_view name, std::ptrdiff_t position, std::string_view text, std::string &out)
+void InsertAt(std::string_view name, std::ptrdiff_t position, std::string_view text,
+    std::string &out, std::string_view suffix)
 {
     const auto length = static_cast<std::ptrdiff_t>(name.size());
     const auto at = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(position - 1, 0, length));
-    Concat(out, name.substr(0, at), text, name.substr(at));
+    Concat(out, name.substr(0, at), text, name.substr(at), suffix);
 }
 
 std::string InsertAt(std::string_view name, std::ptrdiff_t position, std::string_view text)
@@ -40,17 +42,17 @@ std::string InsertAt(std::string_view name, std::ptrdiff_t position, std::string
     return Returned([&](std::string &out) { InsertAt(name, position, text, out); });
 }
 
-void DeleteBytes(
-    std::string_view name, std::ptrdiff_t start, std::ptrdiff_t count, std::string &out)
+void DeleteBytes(std::string_view name, std::ptrdiff_t start, std::ptrdiff_t count,
+    std::string &out, std::string_view suffix)
 {
     const auto length = static_cast<std::ptrdiff_t>(name.size());
     if (length == 0 || start < 1 || start > length || count <= 0) {
-        out.assign(name);
+        Concat(out, name, {}, {}, suffix);
         return;
     }
     const auto from = static_cast<std::size_t>(start - 1);
     const auto removed = static_cast<std::size_t>(std::min(count, length - start + 1));
-    Concat(out, name.substr(0, from), {}, name.substr(from + removed));
+    Concat(out, name.substr(0, from), name.substr(from + removed), {}, suffix);
 }
 
 std::string DeleteBytes(std::string_view name, std::ptrdiff_t start, std::ptrdiff_t count)
@@ -58,11 +60,12 @@ std::string DeleteBytes(std::string_view name, std::ptrdiff_t start, std::ptrdif
     return Returned([&](std::string &out) { DeleteBytes(name, start, count, out); });
 }
 
-void DeleteLastBytes(std::string_view name, std::ptrdiff_t count, std::string &out)
+void DeleteLastBytes(
+    std::string_view name, std::ptrdiff_t count, std::string &out, std::string_view suffix)
 {
     // Counts of at most 999 against names far shorter than PTRDIFF_MAX: the
     // start cannot overflow.
-    DeleteBytes(name, static_cast<std::ptrdiff_t>(name.size()) - count + 1, count, out);
+    DeleteBytes(name, static_cast<std::ptrdiff_t>(name.size()) - count + 1, count, out, suffix);
 }
 
 std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
@@ -70,15 +73,18 @@ std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
     return Returned([&](std::string &out) { DeleteLastBytes(name, count, out); });
 }
 
-void SwapAround(std::string_view name, std::string_view delimiter, std::string &out)
+void SwapAround(std::string_view name, std::string_view delimiter, std::string &out,
+    std::string_view suffix)
 {
-    const std::size_t pos = AnsiPos(delimiter, name);
-    if (pos == 0) {
-        out.assign(name);
+    // AnsiPos, through the search it is made of: inline, for a tool that
+    // swaps every name of a list.
+    std::size_t before = std::string_view::npos;
+    ForEachOccurrence(delimiter, name, false, [&before](std::size_t at) { before = at; });
+    if (before == std::string_view::npos) {
+        Concat(out, name, {}, {}, suffix);
         return;
     }
-    const std::size_t before = pos - 1;
-    Concat(out, name.substr(before + delimiter.size()), delimiter, name.substr(0, before));
+    Concat(out, name.substr(before + delimiter.size()), delimiter, name.substr(0, before), suffix);
 }
 
 std::string SwapAround(std::string_view name, std::string_view delimiter)
@@ -128,11 +134,10 @@ std::string StringReplace(
         [&](std::string &out) { StringReplace(text, oldText, newText, replaceAll, out); });
 }
 
-void LowerCase(std::string_view text, std::string &out)
+char *LowerCase(std::string_view text, char *dest) noexcept
 {
-    out.assign(text);
-    char *p = out.data();
-    const std::size_t n = out.size();
+    const char *s = text.data();
+    const std::size_t n = text.size();
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t HighBits = 0x8080808080808080u;
     std::size_t i = 0;
@@ -143,23 +148,31 @@ void LowerCase(std::string_view text, std::string &out)
         // into the next byte.
         if (n - i >= 8) {
             std::uint64_t word = 0;
-            std::memcpy(&word, p + i, 8);
+            std::memcpy(&word, s + i, 8);
             if ((word & HighBits) == 0) {
                 const std::uint64_t atLeastA = word + Ones * (0x80 - 'A');
                 const std::uint64_t aboveZ = word + Ones * (0x7F - 'Z');
                 word |= ((atLeastA ^ aboveZ) & HighBits) >> 2;
-                std::memcpy(p + i, &word, 8);
+                std::memcpy(dest + i, &word, 8);
                 i += 8;
                 continue;
             }
         }
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 'A' && c <= 'Z')
-            p[i] = static_cast<char>(c - 'A' + 'a');
-        else if (IsLeadByte(c))
-            ++i; // its trail byte is no letter, whatever its value
+        const auto c = static_cast<unsigned char>(s[i]);
+        dest[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (IsLeadByte(c) && i + 1 < n) {
+            ++i;
+            dest[i] = s[i]; // its trail byte is no letter, whatever its value
+        }
         ++i;
     }
+    return dest + n;
+}
+
+void LowerCase(std::string_view text, std::string &out)
+{
+    out.resize(text.size());
+    LowerCase(text, out.data());
 }
 
 std::string LowerCase(std::string_view text)

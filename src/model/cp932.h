@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,8 +74,40 @@ inline constexpr std::size_t UserAreaCodeCount = 10 * 188;
 /// begins on a character boundary; an occurrence whose first byte is the
 /// second byte of a double-byte character does not count. 0 when \p sub or
 /// \p s is empty or there is no such occurrence. The one text search of the
-/// program: the tools and the filter search every name of a list with it.
+/// program: the tools and the filter search every name of a list with it,
+/// and ForEachOccurrence is its walk over all occurrences.
 [[nodiscard]] std::size_t AnsiPos(std::string_view sub, std::string_view s) noexcept;
+
+namespace detail {
+
+/// The index of the first byte \p c in bytes [\p from, \p end) of \p p;
+/// \p end when there is none. Eight bytes at a time: names are short, and
+/// for them this costs a fraction of a call to memchr.
+inline std::size_t FindByte(const char *p, std::size_t from, std::size_t end, char c) noexcept
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t pattern = Ones * static_cast<unsigned char>(c);
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + from, 8);
+        word ^= pattern; // a zero byte where c stands
+        // The high bit of each zero byte, exactly: no carry crosses a byte.
+        const std::uint64_t zeros = ~(((word & Low7) + Low7) | word | Low7);
+        if (zeros != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros)
+                                                                      : std::countl_zero(zeros);
+            return from + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    for (; from < end; ++from) {
+        if (p[from] == c)
+            break;
+    }
+    return from;
+}
+
+} // namespace detail
 
 /// Calls \p found(at) with the 0-based index of each occurrence of \p sub in
 /// \p text, left to right and without overlap: each is the first that AnsiPos
@@ -81,13 +116,42 @@ inline constexpr std::size_t UserAreaCodeCount = 10 * 188;
 template <typename Found>
 void ForEachOccurrence(std::string_view sub, std::string_view text, bool all, Found found)
 {
-    std::size_t from = 0;
-    while (const std::size_t pos = AnsiPos(sub, text.substr(from))) {
-        const std::size_t at = from + pos - 1;
+    const std::size_t m = sub.size();
+    const std::size_t n = text.size();
+    if (m == 0 || m > n)
+        return;
+    // A candidate is a place where the first byte of sub stands and the rest
+    // follows; only such a one is tested for a character start. A byte right
+    // after one that cannot be a lead byte starts a character, and from there
+    // on a run of lead-range bytes pairs up lead and second byte: the
+    // candidate starts a character when an even number of such bytes stand
+    // before it. Looking back only to the last known start reads each byte at
+    // most once more. Behind an occurrence the rest of the text is searched
+    // as a text of its own, so its first byte is a known start.
+    const char *p = text.data();
+    const std::size_t end = n - m + 1; // one past the last place an occurrence can begin
+    std::size_t known = 0; // a character start at or before every later candidate
+    std::size_t at = 0;
+    while ((at = detail::FindByte(p, at, end, sub.front())) < end) {
+        std::size_t k = 1;
+        while (k < m && p[at + k] == sub[k])
+            ++k;
+        if (k != m) {
+            ++at;
+            continue;
+        }
+        std::size_t start = at;
+        while (start > known && IsLeadByte(static_cast<unsigned char>(p[start - 1])))
+            --start;
+        if ((at - start) % 2 != 0) {
+            known = ++at; // the candidate was the second byte of a character
+            continue;
+        }
         found(at);
         if (!all)
             return;
-        from = at + sub.size();
+        at += m;
+        known = at;
     }
 }
 

@@ -132,6 +132,26 @@ public:
     /// Writes \p mark ("1" or "0") into ColCheck of every data row.
     void setAllChecks(std::string_view mark);
 
+    /// What a tool derives a data row's new name from.
+    struct EditSource {
+        std::string_view workingName; ///< as workingName(row)
+        std::string_view fileExt; ///< ColExt: the extension of the file name
+        /// Bytes of workingName before its extension, when the list knows
+        /// them without a search (the working name is the file name);
+        /// std::string_view::npos otherwise.
+        std::size_t knownBaseLength;
+    };
+
+    /// Calls \p edit(source, out) for each checked data row (ColCheck "1")
+    /// whose file name is exact (hasExactName), first to last. An edit that
+    /// returns true has written the row's new name into \p out (a string of
+    /// unspecified content, to be overwritten), which becomes the row's
+    /// ColNewName; one that returns false leaves the row as it was, whatever
+    /// it did to \p out. No new name is copied: a row without one gets its
+    /// result written straight into its empty cell, and a row with one swaps
+    /// it for the result, handing its buffer on to the next row.
+    template <typename Edit> void editNewNames(Edit edit);
+
     /// Calls \p keep(name) with the file name (ColName) of each data row,
     /// first to last, and keeps the rows for which it returns true, in their
     /// order, as a load of their files would write them: checked "1", no new
@@ -165,6 +185,24 @@ private:
 
     std::vector<Row> m_rows;
 };
+
+template <typename Edit> void RenameList::editNewNames(Edit edit)
+{
+    std::string spare;
+    for (Row &r : m_rows) {
+        if (r.check != '1' || !r.exact)
+            continue;
+        const std::string_view ext(r.name.data() + r.baseLength, r.name.size() - r.baseLength);
+        if (r.newName.empty()) {
+            // The working name is the file name, so the empty cell is free to
+            // take the result; emptied again when the edit gives none.
+            if (!edit(EditSource { r.name, ext, r.baseLength }, r.newName))
+                r.newName.clear();
+        } else if (edit(EditSource { r.newName, ext, std::string_view::npos }, spare)) {
+            r.newName.swap(spare);
+        }
+    }
+}
 
 template <typename Keep> void RenameList::keepRows(Keep keep)
 {

@@ -66,4 +66,73 @@ TEST(CharMapTest, PairStartingWithAsciiJoinsInLongTexts)
     EXPECT_EQ(map.apply("abababababababab"), "XXXXXXXX");
 }
 
+// Tables whose printable ASCII moves as one run, or becomes two bytes
+// throughout, map whole words of it without looking at each byte's kind. Each of these maps the text of
+// every printable byte, several times over and at every offset of a word,
+// as its bytes map one at a time.
+struct Change {
+    std::string from;
+    std::string to;
+};
+
+// Every printable ASCII byte but \p except becomes two bytes, as in a
+// full-width table.
+std::vector<Change> PrintableToTwoBytes(char except)
+{
+    std::vector<Change> changes;
+    for (char c = 0x20; c <= 0x7E; ++c) {
+        if (c != except)
+            changes.push_back({ std::string(1, c), std::string { '\x82', c } });
+    }
+    return changes;
+}
+
+TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
+{
+    struct Case {
+        const char *label;
+        std::vector<Change> changes;
+        bool pairAB = false; // "AB" also joins into "Z"
+    };
+    const Case cases[] = {
+        { "identity", {} },
+        { "a run moved up", { { "A", "a" }, { "B", "b" }, { "C", "c" } } },
+        { "a run moved down", { { "x", "X" }, { "y", "Y" }, { "z", "Z" } } },
+        { "the first and the last printable byte", { { " ", "!" }, { "~", "}" } } },
+        { "two runs at one distance", { { "A", "a" }, { "C", "c" } } },
+        { "one run at two distances", { { "A", "a" }, { "B", "c" } } },
+        { "a byte moved out of ASCII", { { "k", "\xB1" } } },
+        { "a byte set back to itself", { { "A", "a" }, { "A", "A" }, { "Q", "q" } } },
+        { "a byte becoming two", { { "A", "a" }, { "B", "\x82\x60" } } },
+        { "a pair starting with a letter", { { "A", "a" } }, true },
+        { "every byte becoming two", PrintableToTwoBytes(0) },
+        { "every byte but one becoming two", PrintableToTwoBytes('q') },
+    };
+    std::string printable;
+    for (int c = 0x20; c <= 0x7E; ++c)
+        printable += static_cast<char>(c);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        CharMap map;
+        for (const Change &change : c.changes)
+            ASSERT_TRUE(map.set(change.from, change.to));
+        if (c.pairAB) {
+            ASSERT_TRUE(map.setPair("AB", "Z"));
+        }
+        for (std::size_t offset = 0; offset < 8; ++offset) {
+            const std::string text = printable.substr(offset) + printable + printable;
+            std::string expected;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (c.pairAB && text.compare(i, 2, "AB") == 0) {
+                    expected += "Z";
+                    ++i;
+                } else {
+                    expected += map.apply(text.substr(i, 1));
+                }
+            }
+            ASSERT_EQ(map.apply(text), expected) << "offset " << offset;
+        }
+    }
+}
+
 } // namespace

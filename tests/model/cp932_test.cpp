@@ -1,6 +1,8 @@
 #include "cp932.h"
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,39 @@ TEST(Cp932Test, AnsiPosFindsOnlyWholeCharacterStarts)
     }
 }
 
+// AnsiPos as its definition reads, written out with IsCharBoundary.
+std::size_t ReferencePos(std::string_view sub, std::string_view s)
+{
+    if (sub.empty())
+        return 0;
+    for (std::size_t i = 0; i + sub.size() <= s.size(); ++i) {
+        if (IsCharBoundary(s, i) && s.substr(i, sub.size()) == sub)
+            return i + 1;
+    }
+    return 0;
+}
+
+// The occurrences a replace-all walks, as repeated searches of the rest.
+std::vector<std::size_t> ReferenceOccurrences(std::string_view sub, std::string_view s)
+{
+    std::vector<std::size_t> expected;
+    for (std::size_t from = 0, pos; (pos = ReferencePos(sub, s.substr(from))) != 0;
+         from += pos - 1 + sub.size())
+        expected.push_back(from + pos - 1);
+    return expected;
+}
+
+// AnsiPos and ForEachOccurrence against their definitions.
+void ExpectSearchAgrees(const std::string &sub, const std::string &s)
+{
+    ASSERT_EQ(AnsiPos(sub, s), ReferencePos(sub, s))
+        << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+    std::vector<std::size_t> found;
+    ForEachOccurrence(sub, s, true, [&](std::size_t at) { found.push_back(at); });
+    EXPECT_EQ(found, ReferenceOccurrences(sub, s))
+        << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+}
+
 // Every string up to 7 bytes over an alphabet of a letter, a lead byte, the
 // byte 0x5C (backslash, or the second byte of ソ after 0x83) and a half-width
 // katakana: AnsiPos against the definition written out with IsCharBoundary,
@@ -120,29 +155,38 @@ TEST(Cp932Test, SearchAgreesWithItsDefinitionOnEveryShortString)
         texts.insert(texts.end(), next.begin(), next.end());
         level = std::move(next);
     }
-    const auto reference = [](std::string_view sub, std::string_view s) -> std::size_t {
-        if (sub.empty())
-            return 0;
-        for (std::size_t i = 0; i + sub.size() <= s.size(); ++i) {
-            if (IsCharBoundary(s, i) && s.substr(i, sub.size()) == sub)
-                return i + 1;
-        }
-        return 0;
-    };
     for (const std::string &sub : texts) {
         if (sub.empty() || sub.size() > 2)
             continue;
-        for (const std::string &s : texts) {
-            ASSERT_EQ(AnsiPos(sub, s), reference(sub, s))
-                << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
-            std::vector<std::size_t> expected;
-            for (std::size_t from = 0, pos; (pos = reference(sub, s.substr(from))) != 0;
-                 from += pos - 1 + sub.size())
-                expected.push_back(from + pos - 1);
-            std::vector<std::size_t> found;
-            ForEachOccurrence(sub, s, true, [&](std::size_t at) { found.push_back(at); });
-            ASSERT_EQ(found, expected)
-                << testing::PrintToString(sub) << " in " << testing::PrintToString(s);
+        for (const std::string &s : texts)
+            ASSERT_NO_FATAL_FAILURE(ExpectSearchAgrees(sub, s));
+    }
+}
+
+// The search reads longer texts eight bytes at a time: texts of 8 to 40
+// bytes over the same alphabet, drawn at random with a fixed seed, put hits,
+// second bytes and runs of lead bytes on every side of each eight-byte step
+// and in the bytes left over behind the last one.
+TEST(Cp932Test, SearchAgreesWithItsDefinitionOnLongerTexts)
+{
+    const std::string alphabet = "a\x83\\\xB1";
+    std::vector<std::string> subs;
+    for (char c : alphabet) {
+        subs.push_back(std::string(1, c));
+        for (char d : alphabet)
+            subs.push_back(std::string { c, d });
+    }
+    subs.push_back("a\x83\\");
+    subs.push_back("\x83\x83\x83");
+    std::mt19937 random(932);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (std::size_t length = 8; length <= 40; ++length) {
+        for (int i = 0; i < 40; ++i) {
+            std::string s;
+            for (std::size_t k = 0; k < length; ++k)
+                s += alphabet[pick(random)];
+            for (const std::string &sub : subs)
+                ASSERT_NO_FATAL_FAILURE(ExpectSearchAgrees(sub, s));
         }
     }
 }
