@@ -27,7 +27,7 @@ enum class RowProblem : std::uint8_t {
 
 /// Rows whose marks a window works out within a change itself (a tool, a
 /// load); the marks of the rows below follow in slices.
-inline constexpr int PreviewRowsAtOnce = 1024;
+inline constexpr int PreviewRowsAtOnce = 256;
 
 /// The longest name on disk, in bytes (Linux's NAME_MAX).
 inline constexpr std::size_t MaxDiskNameBytes = 255;
