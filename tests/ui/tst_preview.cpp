@@ -163,7 +163,7 @@ void TestPreview::longListMarksFollowInSlices()
     QVERIFY(!marks().contains(u'x'));
 
     // The last row takes the first row's name: both rows clash.
-    const QString last = QStringLiteral("f%1").arg(Files - 1);
+    const QString last = QStringLiteral("f%1").arg(Files - 1, 4, 10, QLatin1Char('0'));
     m_form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(last);
     m_form->findChild<QLineEdit *>(QStringLiteral("edtNew"))->setText(QStringLiteral("f0000"));
     QPushButton *replace = m_form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
