@@ -81,10 +81,14 @@ inline constexpr std::size_t UserAreaCodeCount = 10 * 188;
 namespace detail {
 
 /// The index of the first byte \p c in bytes [\p from, \p end) of \p p;
-/// \p end when there is none. Eight bytes at a time: names are short, and
-/// for them this costs a fraction of a call to memchr.
+/// \p end when there is none, also when \p from lies past \p end. Eight
+/// bytes at a time: names are short, and for them this costs a fraction of
+/// a call to memchr.
 inline std::size_t FindByte(const char *p, std::size_t from, std::size_t end, char c) noexcept
 {
+    // The search behind an occurrence near the end starts past it.
+    if (from >= end)
+        return end;
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
     const std::uint64_t pattern = Ones * static_cast<unsigned char>(c);
@@ -102,9 +106,9 @@ inline std::size_t FindByte(const char *p, std::size_t from, std::size_t end, ch
     }
     for (; from < end; ++from) {
         if (p[from] == c)
-            break;
+            return from;
     }
-    return from;
+    return end;
 }
 
 } // namespace detail
