@@ -214,18 +214,18 @@ void DeleteAllTool(RenameList &list) { DeleteText(list, { false, 1, 100, true })
 
 void FilterKeepFewTool(RenameList &list) { FilterRows(list, { "photo", false, false }); }
 
-// One typed character in a row of the middle, then one in a row of a group
-// of all rows: the marks follow each at once.
-void BM_PreviewTyping(benchmark::State &state)
+// One typed character in a row of the middle after \p tool, the row taking
+// the two names in turn: in a list of distinct names, then in a group of all
+// rows. The marks follow each at once.
+void RunTyping(benchmark::State &state, const Tool &tool, const std::string (&names)[2])
 {
     const int rows = static_cast<int>(state.range(0));
     RenameList list = MakeList(rows);
     RenamePreview preview;
     preview.reset(list);
-    (void)InsertText(list, { true, 1, "_x" });
+    tool(list);
     preview.update(list);
     const int row = rows / 2;
-    const std::string names[] = { "photo_000001.JPG", "new name.JPG" };
     std::size_t i = 0;
     for (auto _ : state) {
         list.setCell(RenameList::ColNewName, row, names[i++ % 2]);
@@ -234,22 +234,14 @@ void BM_PreviewTyping(benchmark::State &state)
     state.SetComplexityN(rows);
 }
 
+void BM_PreviewTyping(benchmark::State &state)
+{
+    RunTyping(state, InsertTool, { "photo_000001.JPG", "new name.JPG" });
+}
+
 void BM_PreviewTypingInOneBigGroup(benchmark::State &state)
 {
-    const int rows = static_cast<int>(state.range(0));
-    RenameList list = MakeList(rows);
-    RenamePreview preview;
-    preview.reset(list);
-    DeleteText(list, { false, 1, 100, true });
-    preview.update(list);
-    const int row = rows / 2;
-    const std::string names[] = { ".JPG", ".JPGx" };
-    std::size_t i = 0;
-    for (auto _ : state) {
-        list.setCell(RenameList::ColNewName, row, names[i++ % 2]);
-        benchmark::DoNotOptimize(preview.rowChanged(list, row));
-    }
-    state.SetComplexityN(rows);
+    RunTyping(state, DeleteAllTool, { ".JPG", ".JPGx" });
 }
 
 // Builds the width and case tables before any timing starts.

@@ -432,15 +432,18 @@ void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint3
 void RenamePreview::beginReset(const RenameList &list)
 {
     m_passRow = 0;
-    // After a load (setFolderNames) no row is mapped: nothing to look for.
-    m_previous.clear();
+    m_previous.resize(m_rows.size());
+    bool anyMapped = false;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        m_previous[r] = m_rows[r].source;
         if (m_rows[r].source == NoId)
             continue;
-        m_previous.resize(m_rows.size(), NoId);
-        m_previous[r] = m_rows[r].source;
+        anyMapped = true;
         m_entries[m_rows[r].source].sourceRow = 0;
     }
+    // After a load (setFolderNames) no row is mapped: nothing to look for.
+    if (!anyMapped)
+        m_previous.clear();
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
     m_queued.assign(count, 0);

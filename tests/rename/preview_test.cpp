@@ -196,6 +196,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewDiskTest, ::testing::ValuesIn(DiskCases),
                              return name;
                          });
 
+// A small repeatable random sequence: next(range) is below range.
+class Random {
+public:
+    explicit Random(std::uint32_t seed)
+        : m_seed(seed)
+    {
+    }
+    std::uint32_t operator()(std::uint32_t range)
+    {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return (m_seed >> 8) % range;
+    }
+
+private:
+    std::uint32_t m_seed;
+};
+
 // A list of files without a folder behind it: every row a checked file.
 RenameList Files(const std::vector<std::string> &names)
 {
@@ -287,13 +304,11 @@ TEST(PreviewTest, ConvertsToDiskNamesAsTheEncodingDoes)
     const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
         "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0",
         "\xFD", std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF" };
-    std::uint32_t seed = 99;
+    Random next(99u);
     for (int i = 0; i < 20000; ++i) {
         std::string name;
-        for (int n = 0; n < 4; ++n) {
-            seed = seed * 1664525u + 1013904223u;
-            name += pieces[(seed >> 8) % pieces.size()];
-        }
+        for (int n = 0; n < 4; ++n)
+            name += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
         ASSERT_TRUE(agrees(name)) << ::testing::PrintToString(name);
     }
 }
@@ -349,11 +364,7 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
     RenamePreview incremental;
     incremental.setFolderNames({ ".h", "dir" });
     incremental.reset(list);
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % range;
-    };
+    Random next(12345u);
     for (int step = 0; step < 3000; ++step) {
         const int row = static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1;
         if (next(4) == 0)
@@ -388,11 +399,7 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
     RenamePreview moved;
     moved.setFolderNames({ ".h" });
     moved.reset(list);
-    std::uint32_t seed = 99;
-    const auto next = [&seed](std::uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % range;
-    };
+    Random next(99u);
     for (int round = 0; round < 40; ++round) {
         if (round % 4 == 0) {
             list = Files(names); // a reload after narrowing down
@@ -434,11 +441,7 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
     RenamePreview sliced;
     sliced.setFolderNames({ ".h", "dir" });
     sliced.reset(list);
-    std::uint32_t seed = 777;
-    const auto next = [&seed](std::uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % range;
-    };
+    Random next(777u);
     const auto randomRow = [&] { return static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1; };
     const std::vector<RowVerdict> none(names.size());
     for (int run = 0; run < 500; ++run) {
