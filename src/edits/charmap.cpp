@@ -1,6 +1,7 @@
 #include "charmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "cp932.h"
@@ -32,6 +33,7 @@ CharMap::CharMap()
         const auto byte = static_cast<unsigned char>(b);
         m_single[byte] = Replacement { 1, { static_cast<char>(byte), 0 } };
         m_byte[byte] = static_cast<char>(byte);
+        std::memcpy(&m_twoBytes[byte], m_single[byte].bytes.data(), 2);
         m_kind[byte] = IsLeadByte(byte) ? Lead : OneByte;
         if (!IsLeadByte(byte))
             continue;
@@ -48,6 +50,7 @@ void CharMap::updateKind(unsigned char byte) noexcept
         return;
     m_kind[byte] = m_single[byte].length == 1 ? OneByte : TwoBytes;
     m_byte[byte] = m_single[byte].bytes[0];
+    std::memcpy(&m_twoBytes[byte], m_single[byte].bytes.data(), 2);
     if (byte >= FirstPrintable && byte <= LastPrintable)
         updatePrintable();
 }
@@ -157,9 +160,93 @@ bool CharMap::setPair(std::string_view from, std::string_view to)
     return true;
 }
 
+inline void CharMap::writeTwoBytes(const unsigned char *text, char *dest) const noexcept
+{
+    // Four replacements make a word, built in a register and stored whole.
+    for (std::size_t half = 0; half < 8; half += 4) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t shift
+                = std::endian::native == std::endian::little ? 16 * k : 16 * (3 - k);
+            word |= std::uint64_t { m_twoBytes[text[half + k]] } << shift;
+        }
+        std::memcpy(dest + 2 * half, &word, 8);
+    }
+}
+
+inline std::size_t CharMap::writeWord(const unsigned char *text, char *dest) const noexcept
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, 8);
+    const bool printable = isPrintableAscii(word);
+    if (printable && m_printableShifts) {
+        word = shiftPrintable(word);
+        std::memcpy(dest, &word, 8);
+        return 1;
+    }
+    // The bytes are taken from the word and the result is built in a local
+    // array or a register: a store through char may alias the tables and
+    // would hold every later load back.
+    unsigned char in[8];
+    std::memcpy(in, &word, 8);
+    bool oneByte = true;
+    bool twoBytes = true;
+    if (printable && m_printableTwoBytes) {
+        oneByte = false;
+    } else {
+        for (const unsigned char c : in) {
+            oneByte = oneByte && m_kind[c] == OneByte;
+            twoBytes = twoBytes && m_kind[c] == TwoBytes;
+        }
+    }
+    if (oneByte) {
+        unsigned char out[8];
+        for (std::size_t k = 0; k < 8; ++k)
+            out[k] = static_cast<unsigned char>(m_byte[in[k]]);
+        std::memcpy(dest, out, 8);
+        return 1;
+    }
+    if (twoBytes) {
+        writeTwoBytes(text, dest);
+        return 2;
+    }
+    return 0;
+}
+
+inline std::size_t CharMap::writeShortPrintable(
+    const unsigned char *text, std::size_t n, char *dest) const noexcept
+{
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, text, 8);
+    std::memcpy(&last, text + n - 8, 8);
+    if (!isPrintableAscii(first) || !isPrintableAscii(last))
+        return 0;
+    if (m_printableShifts) {
+        first = shiftPrintable(first);
+        last = shiftPrintable(last);
+        std::memcpy(dest, &first, 8);
+        std::memcpy(dest + n - 8, &last, 8);
+        return n;
+    }
+    if (m_printableTwoBytes) {
+        writeTwoBytes(text, dest);
+        writeTwoBytes(text + n - 8, dest + 2 * (n - 8));
+        return 2 * n;
+    }
+    return 0;
+}
+
 std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
 {
     const std::size_t n = text.size();
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    // Most names are short and all printable ASCII: such a name goes as two
+    // words, the first and the last eight bytes, which overlap.
+    if (n >= 8 && n <= 16) {
+        if (const std::size_t written = writeShortPrintable(s, n, dest))
+            return written;
+    }
     char *p = dest;
     // Each byte read so far wrote at most two, so two more bytes always fit:
     // every replacement is stored as two bytes and p advances by its length.
@@ -167,60 +254,23 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
         std::memcpy(p, r.bytes.data(), MaxReplacement);
         p += r.length;
     };
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     std::size_t i = 0;
     while (i < n) {
         // Most names are mostly ASCII, which a case table maps byte for byte
         // and a width table byte for two: eight single-byte characters at a
-        // time while all of them map alike, none starting a pair. The last
-        // few bytes go as the last eight of the text, over the output of the
-        // word just written, which they partly repeat: the bytes they share
-        // map the same way again.
-        std::size_t last = 0; // bytes that each character of that word took
-        while (n - i >= 8 || (last != 0 && i < n)) {
+        // time while all of them map alike. The last few bytes go as the last
+        // eight of the text, over the output of the word just written, which
+        // they partly repeat: the bytes they share map the same way again,
+        // and so with the same width.
+        std::size_t width = 0; // bytes that each byte of the last word took
+        while (n - i >= 8 || (width != 0 && i < n)) {
             const std::size_t at = std::min(i, n - 8);
-            std::uint64_t word = 0;
-            std::memcpy(&word, s + at, 8);
-            const bool printable = isPrintableAscii(word);
-            if (printable && m_printableShifts) {
-                last = 1;
-                p -= i - at;
-                word = shiftPrintable(word);
-                std::memcpy(p, &word, 8);
-                p += 8;
-                i = at + 8;
-                continue;
-            }
-            unsigned char in[8];
-            std::memcpy(in, &word, 8);
-            bool oneByte = true;
-            bool twoBytes = true;
-            if (printable && m_printableTwoBytes) {
-                oneByte = false;
-            } else {
-                for (const unsigned char c : in) {
-                    oneByte = oneByte && m_kind[c] == OneByte;
-                    twoBytes = twoBytes && m_kind[c] == TwoBytes;
-                }
-            }
-            if (!oneByte && !twoBytes)
+            const std::size_t shared = i - at;
+            const std::size_t wordWidth = writeWord(s + at, p - shared * width);
+            if (wordWidth == 0)
                 break;
-            last = oneByte ? 1 : 2;
-            p -= last * (i - at);
-            // Built in a local array first: a store through char may alias
-            // the tables and would hold every later load back.
-            unsigned char out[16];
-            if (oneByte) {
-                for (std::size_t k = 0; k < 8; ++k)
-                    out[k] = static_cast<unsigned char>(m_byte[in[k]]);
-                std::memcpy(p, out, 8);
-                p += 8;
-            } else {
-                for (std::size_t k = 0; k < 8; ++k)
-                    std::memcpy(out + 2 * k, m_single[in[k]].bytes.data(), 2);
-                std::memcpy(p, out, 16);
-                p += 16;
-            }
+            width = wordWidth;
+            p += (8 - shared) * width;
             i = at + 8;
         }
         // Runs that a case table maps byte for byte and a width table byte
@@ -230,7 +280,7 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
             ++i;
         }
         while (i < n && m_kind[s[i]] == TwoBytes) {
-            std::memcpy(p, m_single[s[i]].bytes.data(), 2);
+            std::memcpy(p, &m_twoBytes[s[i]], 2);
             p += 2;
             ++i;
         }
@@ -249,7 +299,7 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
             ++i;
             break;
         case TwoBytes:
-            std::memcpy(p, m_single[c].bytes.data(), 2);
+            std::memcpy(p, &m_twoBytes[c], 2);
             p += 2;
             ++i;
             break;

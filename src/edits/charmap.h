@@ -62,6 +62,20 @@ private:
     enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
 
     void updateKind(unsigned char byte) noexcept;
+    // The three below are inlined into write(), where their branches fold
+    // into its own.
+    // Writes the replacements of the eight TwoBytes bytes at \p text.
+    [[gnu::always_inline]] void writeTwoBytes(const unsigned char *text, char *dest) const noexcept;
+    // Maps the eight bytes at \p text, single-byte characters none of which
+    // starts a pair, to \p dest when they all take one byte or all take two;
+    // returns that width, or 0, having written nothing, when they do not.
+    [[gnu::always_inline]] std::size_t writeWord(const unsigned char *text, char *dest) const noexcept;
+    // Maps \p text, n bytes with 8 <= n <= 16, to \p dest when it is all
+    // printable ASCII and the table maps all of those alike (by a shift, or
+    // to two bytes each); returns the bytes written, or 0, having written
+    // nothing, when it does not.
+    [[gnu::always_inline]] std::size_t writeShortPrintable(
+        const unsigned char *text, std::size_t n, char *dest) const noexcept;
     void updatePrintable() noexcept;
     [[nodiscard]] static bool isPrintableAscii(std::uint64_t word) noexcept;
     [[nodiscard]] std::uint64_t shiftPrintable(std::uint64_t word) const noexcept;
@@ -73,6 +87,8 @@ private:
     std::array<Replacement, 256> m_single {};
     std::array<Kind, 256> m_kind {};
     std::array<char, 256> m_byte {}; // the replacement of a OneByte byte
+    // The replacement of a TwoBytes byte, its two bytes in memory order.
+    std::array<std::uint16_t, 256> m_twoBytes {};
     // When every printable ASCII byte (0x20-0x7E), the bulk of most names, is
     // OneByte and maps to itself except those from m_shiftFirst to
     // m_shiftLast, which all move by m_shift (a case table's letters; none

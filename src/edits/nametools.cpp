@@ -33,10 +33,10 @@ bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
     // The text is searched first: the mapped text, just written, would be
     // read back before its stores have settled, and it can hold a zero byte
     // only where the text did or where the table writes one.
-    if (atZero == AtZero::Cut && (text.find('\0') != std::string_view::npos || map.writesZero())) {
-        if (const void *zero = std::memchr(out.data(), 0, length))
-            length = static_cast<std::size_t>(static_cast<const char *>(zero) - out.data());
-    }
+    if (atZero == AtZero::Cut
+        && (detail::FindByte(text.data(), 0, text.size(), '\0') != text.size()
+            || map.writesZero()))
+        length = detail::FindByte(out.data(), 0, length, '\0');
     CopyBytes(out.data() + length, suffix);
     out.resize(length + suffix.size());
     return true;

@@ -13,12 +13,13 @@ using namespace velmaro;
 
 namespace {
 
-// Long texts, whose ASCII runs go through eight bytes at a time, convert as
-// their characters do one by one. Each piece is a whole character, a
-// half-width kana with a sound mark that may join it, or a lead byte as the
-// last byte; runs of ASCII of every length put characters of every other
-// kind at every offset of a word.
-TEST(CharMapTest, LongTextsConvertAsTheirPiecesDo)
+// Texts of every length up to 60 bytes, whose ASCII runs go through eight
+// bytes at a time and the shortest of them as a whole, convert as their
+// characters do one by one. Each piece is a whole character, a half-width
+// kana with a sound mark that may join it, or a lead byte as the last byte;
+// runs of ASCII of every length put characters of every other kind at every
+// offset of a word.
+TEST(CharMapTest, TextsConvertAsTheirPiecesDo)
 {
     const std::vector<std::string> pieces = { "a", "Z", "0", ".", "_", " ", "~", "\\", "\x01",
         "\x7F", Cp(u8"ア"), Cp(u8"ソ"), Cp(u8"表"), Cp(u8"漢"), Cp(u8"Ａ"), Cp(u8"ｚ"), Cp(u8"ガ"),
@@ -30,7 +31,8 @@ TEST(CharMapTest, LongTextsConvertAsTheirPiecesDo)
     for (int i = 0; i < 3000; ++i) {
         std::string text;
         std::vector<std::string> used;
-        while (text.size() < 60) {
+        const std::size_t length = 1 + random() % 60;
+        while (text.size() < length) {
             // Mostly ASCII, so that whole words of it come up.
             const std::string &piece
                 = random() % 3 != 0 ? pieces[random() % 4] : pieces[random() % pieces.size()];
@@ -67,9 +69,10 @@ TEST(CharMapTest, PairStartingWithAsciiJoinsInLongTexts)
 }
 
 // Tables whose printable ASCII moves as one run, or becomes two bytes
-// throughout, map whole words of it without looking at each byte's kind. Each of these maps the text of
-// every printable byte, several times over and at every offset of a word,
-// as its bytes map one at a time.
+// throughout, map whole words of it without looking at each byte's kind. Each
+// of these maps the text of every printable byte, several times over and at
+// every offset of a word, and short pieces of it, as its bytes map one at a
+// time.
 struct Change {
     std::string from;
     std::string to;
@@ -119,8 +122,13 @@ TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
         if (c.pairAB) {
             ASSERT_TRUE(map.setPair("AB", "Z"));
         }
+        std::vector<std::string> texts;
         for (std::size_t offset = 0; offset < 8; ++offset) {
-            const std::string text = printable.substr(offset) + printable + printable;
+            texts.push_back(printable.substr(offset) + printable + printable);
+            for (std::size_t length = 1; length <= 24; ++length)
+                texts.push_back(printable.substr(offset * 11, length));
+        }
+        for (const std::string &text : texts) {
             std::string expected;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 if (c.pairAB && text.compare(i, 2, "AB") == 0) {
@@ -130,7 +138,7 @@ TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
                     expected += map.apply(text.substr(i, 1));
                 }
             }
-            ASSERT_EQ(map.apply(text), expected) << "offset " << offset;
+            ASSERT_EQ(map.apply(text), expected) << text;
         }
     }
 }
