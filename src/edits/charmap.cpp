@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "bytecopy.h"
 #include "cp932.h"
 
 namespace velmaro {
@@ -239,14 +240,40 @@ inline std::size_t CharMap::writeShortPrintable(
 
 std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
 {
-    const std::size_t n = text.size();
-    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     // Most names are short and all printable ASCII: such a name goes as two
     // words, the first and the last eight bytes, which overlap.
-    if (n >= 8 && n <= 16) {
-        if (const std::size_t written = writeShortPrintable(s, n, dest))
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    if (text.size() >= 8 && text.size() <= 16) {
+        if (const std::size_t written = writeShortPrintable(s, text.size(), dest))
             return written;
     }
+    return writeAny(text, dest);
+}
+
+std::size_t CharMap::writeTerminated(
+    std::string_view text, char *dest, std::size_t limit) const noexcept
+{
+    // A short printable text holds no zero byte.
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    if (text.size() >= 8 && text.size() <= 16) {
+        if (const std::size_t written = writeShortPrintable(s, text.size(), dest))
+            return written <= limit ? written : std::string_view::npos;
+    }
+    const std::size_t length = writeAny(text, dest);
+    if (length > limit)
+        return std::string_view::npos;
+    // The text is searched first: what was just written would be read back
+    // before its stores have settled, and it can hold a zero byte only where
+    // the text did or where the table writes one.
+    if (!HoldsZeroByte(text) && !m_writesZero)
+        return length;
+    return detail::FindByte(dest, 0, length, '\0');
+}
+
+std::size_t CharMap::writeAny(std::string_view text, char *dest) const noexcept
+{
+    const std::size_t n = text.size();
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     char *p = dest;
     // Each byte read so far wrote at most two, so two more bytes always fit:
     // every replacement is stored as two bytes and p advances by its length.

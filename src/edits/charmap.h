@@ -49,6 +49,11 @@ public:
     /// written.
     std::size_t write(std::string_view text, char *dest) const noexcept;
 
+    /// As write(), into a zero-terminated area of \p limit bytes: returns
+    /// the bytes written up to the first zero byte, or npos when all that
+    /// was written is longer than \p limit.
+    std::size_t writeTerminated(std::string_view text, char *dest, std::size_t limit) const noexcept;
+
     /// \p text with every character or pair that has a replacement replaced.
     [[nodiscard]] std::string apply(std::string_view text) const;
 
@@ -62,8 +67,10 @@ private:
     enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
 
     void updateKind(unsigned char byte) noexcept;
-    // The three below are inlined into write(), where their branches fold
-    // into its own.
+    // write() without the path for short printable texts.
+    std::size_t writeAny(std::string_view text, char *dest) const noexcept;
+    // The three below are inlined where they are used, where their branches
+    // fold into the caller's.
     // Writes the replacements of the eight TwoBytes bytes at \p text.
     [[gnu::always_inline]] void writeTwoBytes(const unsigned char *text, char *dest) const noexcept;
     // Maps the eight bytes at \p text, single-byte characters none of which

@@ -1,6 +1,5 @@
 #include "nametools.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "bytecopy.h"
@@ -27,16 +26,11 @@ bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
     std::size_t limit, AtZero atZero, std::string &out)
 {
     out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
-    std::size_t length = map.write(text, out.data());
-    if (length > limit)
+    const std::size_t length = atZero == AtZero::Cut
+        ? map.writeTerminated(text, out.data(), limit)
+        : map.write(text, out.data());
+    if (length == std::string_view::npos || length > limit)
         return false;
-    // The text is searched first: the mapped text, just written, would be
-    // read back before its stores have settled, and it can hold a zero byte
-    // only where the text did or where the table writes one.
-    if (atZero == AtZero::Cut
-        && (detail::FindByte(text.data(), 0, text.size(), '\0') != text.size()
-            || map.writesZero()))
-        length = detail::FindByte(out.data(), 0, length, '\0');
     CopyBytes(out.data() + length, suffix);
     out.resize(length + suffix.size());
     return true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bytecopy.h"
 #include "charconvert.h"
 #include "cp932text.h"
 
@@ -141,6 +142,24 @@ TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
             ASSERT_EQ(map.apply(text), expected) << text;
         }
     }
+}
+
+// The word-at-a-time zero search finds a zero byte at every place of texts
+// of every length that a word, two overlapping half words or a short loop
+// covers.
+TEST(ByteSearchTest, HoldsZeroByteAtEveryPlace)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string plain(length, '\x80');
+        EXPECT_FALSE(HoldsZeroByte(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text = plain;
+            text[at] = '\0';
+            EXPECT_TRUE(HoldsZeroByte(text)) << length << " " << at;
+        }
+    }
+    // Bytes next to a zero byte that the word arithmetic could mistake for one.
+    EXPECT_FALSE(HoldsZeroByte("\x01\x7F\x80\xFF\x01\x7F\x80\xFF\x01"));
 }
 
 } // namespace

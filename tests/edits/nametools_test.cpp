@@ -266,6 +266,11 @@ TEST(NameToolsTest, ConvertWidth)
             { ToFullWidth, true }, Cp(u8"ｂ") + ".txt" },
         { "ends at a zero byte, extension included", { "a.txt", std::string("b\0c.doc", 7) },
             { ToHalfWidth, false }, "b" },
+        { "ends at a zero byte inside a word", { "a.txt", std::string("abcdefghij\0klm.doc", 18) },
+            { ToFullWidth, true }, Cp(u8"ａｂｃｄｅｆｇｈｉｊ.txt") },
+        { "a zero byte inside 257 converted bytes leaves the row",
+            { "f.txt", std::string(1, '\0') + a127 + "a.txt" }, { ToFullWidth, true },
+            std::string(1, '\0') + a127 + "a.txt" },
         { "a character from the user-defined area stays", { Cp(u8"𠮷野家_1.txt"), "" },
             { ToFullWidth, true }, Cp(u8"𠮷野家＿１.txt") },
     };
