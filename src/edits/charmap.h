@@ -52,7 +52,8 @@ public:
     /// As write(), into a zero-terminated area of \p limit bytes: returns
     /// the bytes written up to the first zero byte, or npos when all that
     /// was written is longer than \p limit.
-    std::size_t writeTerminated(std::string_view text, char *dest, std::size_t limit) const noexcept;
+    std::size_t writeTerminated(
+        std::string_view text, char *dest, std::size_t limit) const noexcept;
 
     /// \p text with every character or pair that has a replacement replaced.
     [[nodiscard]] std::string apply(std::string_view text) const;
@@ -76,7 +77,8 @@ private:
     // Maps the eight bytes at \p text, single-byte characters none of which
     // starts a pair, to \p dest when they all take one byte or all take two;
     // returns that width, or 0, having written nothing, when they do not.
-    [[gnu::always_inline]] std::size_t writeWord(const unsigned char *text, char *dest) const noexcept;
+    [[gnu::always_inline]] std::size_t writeWord(
+        const unsigned char *text, char *dest) const noexcept;
     // Maps \p text, n bytes with 8 <= n <= 16, to \p dest when it is all
     // printable ASCII and the table maps all of those alike (by a shift, or
     // to two bytes each); returns the bytes written, or 0, having written

@@ -26,9 +26,8 @@ bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
     std::size_t limit, AtZero atZero, std::string &out)
 {
     out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
-    const std::size_t length = atZero == AtZero::Cut
-        ? map.writeTerminated(text, out.data(), limit)
-        : map.write(text, out.data());
+    const std::size_t length = atZero == AtZero::Cut ? map.writeTerminated(text, out.data(), limit)
+                                                     : map.write(text, out.data());
     if (length == std::string_view::npos || length > limit)
         return false;
     CopyBytes(out.data() + length, suffix);

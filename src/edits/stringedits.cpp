@@ -19,9 +19,10 @@ template <typename Operation> std::string Returned(Operation operation)
 }
 
 // out := a + b + c + d, sized once and each piece copied once. Resizing
-// from the previous name rarely needs more room.
-void Concat(std::string &out, std::string_view a, std::string_view b, std::string_view c,
-    std::string_view d)
+// from the previous name rarely needs more room. Inlined: most tools call it
+// once per name, and its pieces are mostly short.
+[[gnu::always_inline]] inline void Concat(std::string &out, std::string_view a, std::string_view b,
+    std::string_view c, std::string_view d)
 {
     out.resize(a.size() + b.size() + c.size() + d.size());
     CopyBytes(CopyBytes(CopyBytes(CopyBytes(out.data(), a), b), c), d);

@@ -82,8 +82,9 @@ namespace detail {
 
 /// The index of the first byte \p c in bytes [\p from, \p end) of \p p;
 /// \p end when there is none, also when \p from lies past \p end. Eight
-/// bytes at a time: names are short, and for them this costs a fraction of
-/// a call to memchr.
+/// bytes at a time, the last few as the last eight bytes before \p end when
+/// there are that many: names are short, and for them this costs a fraction
+/// of a call to memchr.
 inline std::size_t FindByte(const char *p, std::size_t from, std::size_t end, char c) noexcept
 {
     // The search behind an occurrence near the end starts past it.
@@ -91,18 +92,32 @@ inline std::size_t FindByte(const char *p, std::size_t from, std::size_t end, ch
         return end;
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr bool little = std::endian::native == std::endian::little;
     const std::uint64_t pattern = Ones * static_cast<unsigned char>(c);
-    for (; end - from >= 8; from += 8) {
+    // The high bit of each byte c in the eight bytes at \p at, exactly: no
+    // carry crosses a byte.
+    const auto matches = [p, pattern](std::size_t at) {
         std::uint64_t word = 0;
-        std::memcpy(&word, p + from, 8);
+        std::memcpy(&word, p + at, 8);
         word ^= pattern; // a zero byte where c stands
-        // The high bit of each zero byte, exactly: no carry crosses a byte.
-        const std::uint64_t zeros = ~(((word & Low7) + Low7) | word | Low7);
-        if (zeros != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros)
-                                                                      : std::countl_zero(zeros);
-            return from + static_cast<std::size_t>(bit / 8);
+        return ~(((word & Low7) + Low7) | word | Low7);
+    };
+    const auto first = [](std::uint64_t bits) {
+        return static_cast<std::size_t>(
+            (little ? std::countr_zero(bits) : std::countl_zero(bits)) / 8);
+    };
+    if (end >= 8) {
+        for (; end - from >= 8; from += 8) {
+            if (const std::uint64_t bits = matches(from))
+                return from + first(bits);
         }
+        if (from == end)
+            return end;
+        // The bytes of the last word that lie before from are left out.
+        const auto before = static_cast<int>(8 * (8 - (end - from)));
+        const std::uint64_t bits = matches(end - 8)
+            & (little ? ~std::uint64_t { 0 } << before : ~std::uint64_t { 0 } >> before);
+        return bits != 0 ? end - 8 + first(bits) : end;
     }
     for (; from < end; ++from) {
         if (p[from] == c)
