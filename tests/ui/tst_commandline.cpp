@@ -20,6 +20,7 @@ class TestCommandLine : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void parse_data();
     void parse();
     void optionsRunWithoutADisplay_data();
@@ -39,6 +40,14 @@ void TestCommandLine::initTestCase()
     const int fd = open((m_root + "/file.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
     close(fd);
+}
+
+void TestCommandLine::cleanupTestCase()
+{
+    // QTemporaryDir removes what it can name as text; the Shift-JIS folder's
+    // name is no UTF-8, so it goes first, by its bytes.
+    QCOMPARE(rmdir((m_root + "/\x95\x5c\x8e\xa6").c_str()), 0);
+    QVERIFY(m_dir.remove());
 }
 
 void TestCommandLine::parse_data()
