@@ -214,37 +214,53 @@ inline std::size_t CharMap::writeWord(const unsigned char *text, char *dest) con
     return 0;
 }
 
-inline std::size_t CharMap::writeShortPrintable(
+inline std::size_t CharMap::writePrintable(
     const unsigned char *text, std::size_t n, char *dest) const noexcept
 {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::memcpy(&first, text, 8);
-    std::memcpy(&last, text + n - 8, 8);
-    if (!isPrintableAscii(first) || !isPrintableAscii(last))
-        return 0;
+    // Word by word, the last word being the last eight bytes, which overlap
+    // the word before; a word that is not all printable ends the attempt,
+    // and what was written so far is written over again by the caller.
+    const auto eachWord = [text, n](auto map) {
+        const auto one = [text, &map](std::size_t at) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + at, 8);
+            if (!isPrintableAscii(word))
+                return false;
+            map(word, at);
+            return true;
+        };
+        // Most names take two words, and no loop.
+        if (n <= 16)
+            return one(0) && one(n - 8);
+        for (std::size_t at = 0; n - at > 8; at += 8) {
+            if (!one(at))
+                return false;
+        }
+        return one(n - 8);
+    };
     if (m_printableShifts) {
-        first = shiftPrintable(first);
-        last = shiftPrintable(last);
-        std::memcpy(dest, &first, 8);
-        std::memcpy(dest + n - 8, &last, 8);
-        return n;
+        const bool mapped = eachWord([this, dest](std::uint64_t word, std::size_t at) {
+            word = shiftPrintable(word);
+            std::memcpy(dest + at, &word, 8);
+        });
+        return mapped ? n : 0;
     }
     if (m_printableTwoBytes) {
-        writeTwoBytes(text, dest);
-        writeTwoBytes(text + n - 8, dest + 2 * (n - 8));
-        return 2 * n;
+        const bool mapped = eachWord([this, text, dest](std::uint64_t, std::size_t at) {
+            writeTwoBytes(text + at, dest + 2 * at);
+        });
+        return mapped ? 2 * n : 0;
     }
     return 0;
 }
 
 std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
 {
-    // Most names are short and all printable ASCII: such a name goes as two
-    // words, the first and the last eight bytes, which overlap.
+    // Most names are all printable ASCII, which goes a word at a time with
+    // no look at each byte's kind.
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    if (text.size() >= 8 && text.size() <= 16) {
-        if (const std::size_t written = writeShortPrintable(s, text.size(), dest))
+    if (text.size() >= 8) {
+        if (const std::size_t written = writePrintable(s, text.size(), dest))
             return written;
     }
     return writeAny(text, dest);
@@ -253,10 +269,10 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
 std::size_t CharMap::writeTerminated(
     std::string_view text, char *dest, std::size_t limit) const noexcept
 {
-    // A short printable text holds no zero byte.
+    // A printable text holds no zero byte.
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    if (text.size() >= 8 && text.size() <= 16) {
-        if (const std::size_t written = writeShortPrintable(s, text.size(), dest))
+    if (text.size() >= 8) {
+        if (const std::size_t written = writePrintable(s, text.size(), dest))
             return written <= limit ? written : std::string_view::npos;
     }
     const std::size_t length = writeAny(text, dest);

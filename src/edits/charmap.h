@@ -68,7 +68,7 @@ private:
     enum Kind : std::uint8_t { OneByte, TwoBytes, PairStart, Lead };
 
     void updateKind(unsigned char byte) noexcept;
-    // write() without the path for short printable texts.
+    // write() without the path for printable texts.
     std::size_t writeAny(std::string_view text, char *dest) const noexcept;
     // The three below are inlined where they are used, where their branches
     // fold into the caller's.
@@ -79,11 +79,11 @@ private:
     // returns that width, or 0, having written nothing, when they do not.
     [[gnu::always_inline]] std::size_t writeWord(
         const unsigned char *text, char *dest) const noexcept;
-    // Maps \p text, n bytes with 8 <= n <= 16, to \p dest when it is all
-    // printable ASCII and the table maps all of those alike (by a shift, or
-    // to two bytes each); returns the bytes written, or 0, having written
-    // nothing, when it does not.
-    [[gnu::always_inline]] std::size_t writeShortPrintable(
+    // Maps \p text, n >= 8 bytes, to \p dest when it is all printable ASCII
+    // and the table maps all of that alike (by a shift, or to two bytes
+    // each); returns the bytes written, or 0 when it does not, having
+    // written an unspecified part of \p dest.
+    [[gnu::always_inline]] std::size_t writePrintable(
         const unsigned char *text, std::size_t n, char *dest) const noexcept;
     void updatePrintable() noexcept;
     [[nodiscard]] static bool isPrintableAscii(std::uint64_t word) noexcept;
