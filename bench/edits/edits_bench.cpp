@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -26,8 +27,8 @@ std::string Cp(std::u8string_view utf8)
         std::string_view(reinterpret_cast<const char *>(utf8.data()), utf8.size()));
 }
 
-// Mostly camera names, one row in eight Japanese.
-RenameList MakeList(int rows)
+// Mostly camera names (\p prefix and a number), one row in eight Japanese.
+RenameList MakeList(int rows, std::string_view prefix = "photo_")
 {
     const std::string japanese[]
         = { Cp(u8"写真_ソウル旅行_"), Cp(u8"ﾃﾞｼﾞｶﾒ表示-"), Cp(u8"ＡＢＣ　会議資料") };
@@ -36,8 +37,8 @@ RenameList MakeList(int rows)
     for (int i = 0; i < rows; ++i) {
         std::string number = std::to_string(i);
         number.insert(0, 6 - std::min<std::size_t>(6, number.size()), '0');
-        std::string name
-            = i % 8 == 7 ? japanese[(i / 8) % 3] + number + ".jpg" : "photo_" + number + ".JPG";
+        std::string name = i % 8 == 7 ? japanese[(i / 8) % 3] + number + ".jpg"
+                                      : std::string(prefix) + number + ".JPG";
         files.push_back(FileEntry { std::move(name), {} });
     }
     RenameList list;
@@ -47,10 +48,11 @@ RenameList MakeList(int rows)
 
 // \p restored(list) runs after each restore of the list, outside the timing.
 template <typename Tool, typename Restored = void (*)(const RenameList &)>
-void RunOverList(benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {})
+void RunOverList(benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {},
+    std::string_view prefix = "photo_")
 {
     const int rows = static_cast<int>(state.range(0));
-    const RenameList pristine = MakeList(rows);
+    const RenameList pristine = MakeList(rows, prefix);
     RenameList list = pristine;
     for (auto _ : state) {
         tool(list);
@@ -244,6 +246,23 @@ void BM_PreviewTypingInOneBigGroup(benchmark::State &state)
     RunTyping(state, DeleteAllTool, { ".JPG", ".JPGx" });
 }
 
+// The copy loop and the tools that read every byte of a name, over names
+// with a base of 20 bytes ("holiday_photo_000123.JPG"): longer than the two
+// words in which most names go.
+void BM_LongNames(benchmark::State &state, const Tool &tool)
+{
+    RunOverList(state, tool, [](const RenameList &) {}, "holiday_photo_");
+}
+
+void WidthToHalfTool(RenameList &list)
+{
+    ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
+}
+
+void CaseToLowerTool(RenameList &list) { ConvertCase(list, CaseDirection::ToLower); }
+
+void SwapTool(RenameList &list) { SwapAroundDelimiter(list, { "_", true }); }
+
 // Builds the width and case tables before any timing starts.
 const bool TablesReady = [] {
     RenameList list = MakeList(1);
@@ -279,6 +298,12 @@ VELMARO_PREVIEW(Replace, false);
 VELMARO_PREVIEW(WidthToFull, false);
 VELMARO_PREVIEW(DeleteAll, false);
 VELMARO_PREVIEW(FilterKeepFew, true);
+BENCHMARK_CAPTURE(BM_LongNames, CopyWorkingName, CopyTool) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_LongNames, Swap, SwapTool) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_LongNames, ReplaceOnce, ReplaceTool) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_LongNames, WidthToFull, WidthToFullTool) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_LongNames, WidthToHalf, WidthToHalfTool) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_LongNames, CaseToLower, CaseToLowerTool) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewTyping) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewTypingInOneBigGroup) VELMARO_LIST_SIZES;
 
