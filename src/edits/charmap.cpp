@@ -269,9 +269,10 @@ std::size_t CharMap::write(std::string_view text, char *dest) const noexcept
 std::size_t CharMap::writeTerminated(
     std::string_view text, char *dest, std::size_t limit) const noexcept
 {
-    // A printable text holds no zero byte.
+    // A printable text holds no zero byte, and unless the table writes one
+    // neither does what it maps to.
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-    if (text.size() >= 8) {
+    if (text.size() >= 8 && !m_writesZero) {
         if (const std::size_t written = writePrintable(s, text.size(), dest))
             return written <= limit ? written : std::string_view::npos;
     }

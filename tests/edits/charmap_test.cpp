@@ -144,6 +144,37 @@ TEST(CharMapTest, PrintableAsciiWordsMapAsTheirBytesDo)
     }
 }
 
+// A zero-terminated write ends at the first zero byte, whether the text
+// holds it or the table writes it, and refuses a result longer than its
+// limit even when the zero byte comes early.
+TEST(CharMapTest, WriteTerminatedEndsAtTheFirstZeroByte)
+{
+    struct Case {
+        const char *label;
+        std::string text;
+        bool zeroForB; // the table maps "b" to a zero byte, else "a" to "A"
+        std::size_t limit;
+        std::string expected; // "npos" when refused
+    };
+    const std::string z(1, '\0');
+    const Case cases[] = {
+        { "printable, no zero", "aaaaaaaaaaaa", false, 255, "AAAAAAAAAAAA" },
+        { "zero in the text", "aaaa" + z + "aaaaaaa", false, 255, "AAAA" },
+        { "zero written for a printable byte", "aaaaaaaaaba", true, 255, "aaaaaaaaa" },
+        { "zero written in a short text", "ab", true, 255, "a" },
+        { "too long before the zero", "aaaa" + z + "aaaaaaa", false, 11, "npos" },
+        { "printable, too long", "aaaaaaaaaaaa", false, 11, "npos" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        CharMap map;
+        ASSERT_TRUE(c.zeroForB ? map.set("b", z) : map.set("a", "A"));
+        std::string out(2 * c.text.size(), 'x');
+        const std::size_t length = map.writeTerminated(c.text, out.data(), c.limit);
+        EXPECT_EQ(length == std::string::npos ? "npos" : out.substr(0, length), c.expected);
+    }
+}
+
 // The word-at-a-time zero search finds a zero byte at every place of texts
 // of every length that a word, two overlapping half words or a short loop
 // covers.
