@@ -66,81 +66,63 @@ void RunOverList(benchmark::State &state, Tool tool, Restored restored = [](cons
     state.SetComplexityN(rows);
 }
 
-void BM_CopyWorkingName(benchmark::State &state)
+// The tools, each as the window's button runs it.
+void CopyTool(RenameList &list)
 {
-    RunOverList(state, [](RenameList &list) {
-        const int rows = list.rowCount();
-        for (int row = 1; row < rows; ++row) {
-            if (list.isChecked(row))
-                list.setCell(RenameList::ColNewName, row, list.workingName(row));
-        }
-    });
+    const int rows = list.rowCount();
+    for (int row = 1; row < rows; ++row) {
+        if (list.isChecked(row))
+            list.setCell(RenameList::ColNewName, row, list.workingName(row));
+    }
 }
 
-void BM_Insert(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); });
-}
+void InsertTool(RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); }
 
-void BM_Delete(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { DeleteText(list, { false, 2, 3, true }); });
-}
+void DeleteTool(RenameList &list) { DeleteText(list, { false, 2, 3, true }); }
 
-void BM_Swap(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { SwapAroundDelimiter(list, { "_", true }); });
-}
+void SwapTool(RenameList &list) { SwapAroundDelimiter(list, { "_", true }); }
 
-void BM_ReplaceOnce(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) {
-        (void)ReplaceText(list, { "photo", "image", true });
-    });
-}
+void ReplaceTool(RenameList &list) { (void)ReplaceText(list, { "photo", "image", true }); }
 
 // Every "0" of the names: about four replacements a row.
-void BM_ReplaceEveryZero(benchmark::State &state)
+void ReplaceEveryZeroTool(RenameList &list) { (void)ReplaceText(list, { "0", "o", true }); }
+
+void WidthToFullTool(RenameList &list)
 {
-    RunOverList(state, [](RenameList &list) { (void)ReplaceText(list, { "0", "o", true }); });
+    ConvertWidth(list, { WidthDirection::ToFullWidth, true });
 }
 
-void BM_WidthToFull(benchmark::State &state)
+void WidthToHalfTool(RenameList &list)
 {
-    RunOverList(state, [](RenameList &list) {
-        ConvertWidth(list, { WidthDirection::ToFullWidth, true });
-    });
+    ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
 }
 
-void BM_WidthToHalf(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) {
-        ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
-    });
-}
-
-void BM_CaseToLower(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { ConvertCase(list, CaseDirection::ToLower); });
-}
+void CaseToLowerTool(RenameList &list) { ConvertCase(list, CaseDirection::ToLower); }
 
 // Keeps every row where it is.
-void BM_FilterKeepAllIgnoreCase(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { FilterRows(list, { "jpg", true, true }); });
-}
+void FilterKeepAllIgnoreCaseTool(RenameList &list) { FilterRows(list, { "jpg", true, true }); }
 
 // Keeps one row in eight, each moving up.
-void BM_FilterKeepFew(benchmark::State &state)
-{
-    RunOverList(state, [](RenameList &list) { FilterRows(list, { "photo", false, false }); });
-}
+void FilterKeepFewTool(RenameList &list) { FilterRows(list, { "photo", false, false }); }
 
 // Drops the first rows, so that nearly every row moves up.
-void BM_FilterMoveAll(benchmark::State &state)
+void FilterMoveAllTool(RenameList &list) { FilterRows(list, { "_0000", false, false }); }
+
+void BM_CopyWorkingName(benchmark::State &state) { RunOverList(state, CopyTool); }
+void BM_Insert(benchmark::State &state) { RunOverList(state, InsertTool); }
+void BM_Delete(benchmark::State &state) { RunOverList(state, DeleteTool); }
+void BM_Swap(benchmark::State &state) { RunOverList(state, SwapTool); }
+void BM_ReplaceOnce(benchmark::State &state) { RunOverList(state, ReplaceTool); }
+void BM_ReplaceEveryZero(benchmark::State &state) { RunOverList(state, ReplaceEveryZeroTool); }
+void BM_WidthToFull(benchmark::State &state) { RunOverList(state, WidthToFullTool); }
+void BM_WidthToHalf(benchmark::State &state) { RunOverList(state, WidthToHalfTool); }
+void BM_CaseToLower(benchmark::State &state) { RunOverList(state, CaseToLowerTool); }
+void BM_FilterKeepAllIgnoreCase(benchmark::State &state)
 {
-    RunOverList(state, [](RenameList &list) { FilterRows(list, { "_0000", false, false }); });
+    RunOverList(state, FilterKeepAllIgnoreCaseTool);
 }
+void BM_FilterKeepFew(benchmark::State &state) { RunOverList(state, FilterKeepFewTool); }
+void BM_FilterMoveAll(benchmark::State &state) { RunOverList(state, FilterMoveAllTool); }
 
 // A tool and then the marks of the rows that "実行" would refuse or fail, as
 // the window keeps them after every tool: the preview learnt the folder at
@@ -185,17 +167,6 @@ void BM_ToolAndWholePreview(benchmark::State &state, const Tool &tool, bool move
     RunWithPreview(state, tool, movesRows, INT_MAX);
 }
 
-void CopyTool(RenameList &list)
-{
-    const int rows = list.rowCount();
-    for (int row = 1; row < rows; ++row) {
-        if (list.isChecked(row))
-            list.setCell(RenameList::ColNewName, row, list.workingName(row));
-    }
-}
-
-void InsertTool(RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); }
-
 // The same tool with a different text at each run, as the user tries one
 // after another: the new names are new to the preview every time.
 void InsertNewTextTool(RenameList &list)
@@ -206,15 +177,9 @@ void InsertNewTextTool(RenameList &list)
     (void)InsertText(list, { true, 1, text });
 }
 
-void ReplaceTool(RenameList &list) { (void)ReplaceText(list, { "photo", "image", true }); }
-
-void WidthToFullTool(RenameList &list) { ConvertWidth(list, { WidthDirection::ToFullWidth, true }); }
-
 // Every new name the same: one group of all rows, which the duplicate marks
 // and the names on disk both meet.
 void DeleteAllTool(RenameList &list) { DeleteText(list, { false, 1, 100, true }); }
-
-void FilterKeepFewTool(RenameList &list) { FilterRows(list, { "photo", false, false }); }
 
 // One typed character in a row of the middle after \p tool, the row taking
 // the two names in turn: in a list of distinct names, then in a group of all
@@ -253,15 +218,6 @@ void BM_LongNames(benchmark::State &state, const Tool &tool)
 {
     RunOverList(state, tool, [](const RenameList &) {}, "holiday_photo_");
 }
-
-void WidthToHalfTool(RenameList &list)
-{
-    ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
-}
-
-void CaseToLowerTool(RenameList &list) { ConvertCase(list, CaseDirection::ToLower); }
-
-void SwapTool(RenameList &list) { SwapAroundDelimiter(list, { "_", true }); }
 
 // Builds the width and case tables before any timing starts.
 const bool TablesReady = [] {

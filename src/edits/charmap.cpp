@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "bytecopy.h"
 #include "cp932.h"
 
 namespace velmaro {
@@ -282,7 +281,7 @@ std::size_t CharMap::writeTerminated(
     // The text is searched first: what was just written would be read back
     // before its stores have settled, and it can hold a zero byte only where
     // the text did or where the table writes one.
-    if (!HoldsZeroByte(text) && !m_writesZero)
+    if (!m_writesZero && detail::FindByte(text.data(), 0, text.size(), '\0') == text.size())
         return length;
     return detail::FindByte(dest, 0, length, '\0');
 }

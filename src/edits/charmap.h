@@ -39,10 +39,6 @@ public:
     /// Number of characters and pairs whose replacement differs from them.
     [[nodiscard]] std::size_t size() const noexcept { return m_count; }
 
-    /// True when some replacement holds a zero byte: only then can write()
-    /// put a zero byte where \p text held none.
-    [[nodiscard]] bool writesZero() const noexcept { return m_writesZero; }
-
     /// Writes \p text, with every character or pair that has a replacement
     /// replaced, to \p dest, which must have room for MaxReplacement bytes per
     /// byte of \p text and must not overlap it. Returns the number of bytes
@@ -114,7 +110,7 @@ private:
     std::vector<Replacement> m_double; // 60 lead bytes x 256, by DoubleIndex
     std::vector<Replacement> m_pairs; // first byte x 256 + second byte; empty until used
     std::size_t m_count = 0;
-    bool m_writesZero = false;
+    bool m_writesZero = false; // some replacement holds a zero byte
 };
 
 } // namespace velmaro

@@ -69,15 +69,6 @@ public:
     /// setFile() and clearRow(). Out-of-range cells are ignored.
     void setCell(int col, int row, std::string_view text);
 
-    /// Makes \p text the ColNewName of data row \p row without copying it and
-    /// hands the cell's previous text over to \p text, so that a loop over
-    /// many rows reuses one buffer after another. A row out of range changes
-    /// nothing, \p text included.
-    void swapNewName(int row, std::string &text) noexcept
-    {
-        if (inRange(row))
-            m_rows[static_cast<std::size_t>(row - 1)].newName.swap(text);
-    }
 
     /// Writes data row \p row for a file, as a load does: checked, the name,
     /// no new name, the name's base and extension.

@@ -246,10 +246,6 @@ std::string RowVerdictText(const RowVerdict &verdict)
 
 // ---- NameTable: open addressing over ids, the names in one buffer.
 
-namespace {
-
-} // namespace
-
 void RenamePreview::NameTable::clear()
 {
     m_bytes.clear();

@@ -81,7 +81,6 @@ public:
     /// True while the marks of a change are still being worked out.
     [[nodiscard]] bool marksPending() const noexcept { return m_preview.pending(); }
 
-
 Q_SIGNALS:
     /// The marks of a change whose pass ran in slices are all known and
     /// repainted.

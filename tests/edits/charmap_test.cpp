@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "bytecopy.h"
 #include "charconvert.h"
 #include "cp932text.h"
 
@@ -173,24 +172,6 @@ TEST(CharMapTest, WriteTerminatedEndsAtTheFirstZeroByte)
         const std::size_t length = map.writeTerminated(c.text, out.data(), c.limit);
         EXPECT_EQ(length == std::string::npos ? "npos" : out.substr(0, length), c.expected);
     }
-}
-
-// The word-at-a-time zero search finds a zero byte at every place of texts
-// of every length that a word, two overlapping half words or a short loop
-// covers.
-TEST(ByteSearchTest, HoldsZeroByteAtEveryPlace)
-{
-    for (std::size_t length = 0; length <= 20; ++length) {
-        const std::string plain(length, '\x80');
-        EXPECT_FALSE(HoldsZeroByte(plain)) << length;
-        for (std::size_t at = 0; at < length; ++at) {
-            std::string text = plain;
-            text[at] = '\0';
-            EXPECT_TRUE(HoldsZeroByte(text)) << length << " " << at;
-        }
-    }
-    // Bytes next to a zero byte that the word arithmetic could mistake for one.
-    EXPECT_FALSE(HoldsZeroByte("\x01\x7F\x80\xFF\x01\x7F\x80\xFF\x01"));
 }
 
 } // namespace

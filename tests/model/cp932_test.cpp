@@ -191,6 +191,28 @@ TEST(Cp932Test, SearchAgreesWithItsDefinitionOnLongerTexts)
     }
 }
 
+// The byte search finds a zero byte at every place of texts of every length
+// that whole words, a masked last word or a short loop cover, and from every
+// start before it.
+TEST(Cp932Test, FindByteFindsAZeroByteAtEveryPlace)
+{
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string plain(length, '\x80');
+        EXPECT_EQ(detail::FindByte(plain.data(), 0, length, '\0'), length) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text = plain;
+            text[at] = '\0';
+            for (std::size_t from = 0; from <= at; ++from) {
+                EXPECT_EQ(detail::FindByte(text.data(), from, length, '\0'), at)
+                    << length << " " << at << " " << from;
+            }
+        }
+    }
+    // Bytes next to a zero byte that the word arithmetic could mistake for one.
+    const std::string_view near = "\x01\x7F\x80\xFF\x01\x7F\x80\xFF\x01";
+    EXPECT_EQ(detail::FindByte(near.data(), 0, near.size(), '\0'), near.size());
+}
+
 TEST(Cp932Test, CharLengthStepsOverWholeCharacters)
 {
     // a | ソ | ｱ | lone lead byte at the end

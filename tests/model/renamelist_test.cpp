@@ -330,8 +330,7 @@ TEST(RenameListTest, ResetToLoadedGivesWhatALoadOfTheSameFilesGives)
     edited.load(files);
     edited.setCell(Col::ColNewName, 1, "x.txt");
     edited.setCell(Col::ColCheck, 2, "0");
-    std::string buffer = "y.txt";
-    edited.swapNewName(4, buffer);
+    edited.setCell(Col::ColNewName, 4, "y.txt");
     edited.setAllChecks("0");
     edited.resetToLoaded();
 
