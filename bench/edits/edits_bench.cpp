@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "encoding.h"
-#include "nametools.h"
-#include "preview.h"
-#include "renamelist.h"
-#include "searchfilter.h"
+#include "model/encoding.h"
+#include "edits/nametools.h"
+#include "rename/preview.h"
+#include "model/renamelist.h"
+#include "edits/searchfilter.h"
 
 using namespace velmaro;
 

@@ -23,9 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchfolder.h"
-#include "folderlisting.h"
-#include "renamelist.h"
+#include "support/benchfolder.h"
+#include "model/folderlisting.h"
+#include "model/renamelist.h"
 
 // Live heap bytes of the program, as malloc hands them out (usable sizes).
 namespace {

@@ -19,12 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "encoding.h"
-#include "execution.h"
-#include "folderlisting.h"
-#include "renamelist.h"
-#include "systemdisk.h"
-#include "undojournal.h"
+#include "model/encoding.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
+#include "model/renamelist.h"
+#include "rename/systemdisk.h"
+#include "rename/undojournal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "benchfolder.h"
+#include "support/benchfolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "folderlisting.h"
+#include "model/folderlisting.h"
 
 namespace velmaro {
 

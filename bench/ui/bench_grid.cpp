@@ -8,9 +8,9 @@
 
 #include <QScrollBar>
 
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
 
 using namespace velmaro;
 

@@ -16,13 +16,13 @@
 
 #include <QCoreApplication>
 
-#include "dialogs.h"
-#include "folderlisting.h"
-#include "folderreader.h"
-#include "renamelist.h"
-#include "shelltreeview.h"
-#include "systemfolderreader.h"
-#include "tform1.h"
+#include "rename/dialogs.h"
+#include "model/folderlisting.h"
+#include "model/folderreader.h"
+#include "model/renamelist.h"
+#include "ui/shelltreeview.h"
+#include "model/systemfolderreader.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 

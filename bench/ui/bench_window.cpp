@@ -50,14 +50,14 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "benchfolder.h"
-#include "dialogs.h"
-#include "folderlisting.h"
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
-#include "shelltreeview.h"
-#include "tform1.h"
+#include "support/benchfolder.h"
+#include "rename/dialogs.h"
+#include "model/folderlisting.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
+#include "ui/shelltreeview.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 using Clock = std::chrono::steady_clock;

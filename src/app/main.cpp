@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QFile>
 
-#include "commandline.h"
-#include "messageboxes.h"
-#include "tform1.h"
+#include "app/commandline.h"
+#include "ui/messageboxes.h"
+#include "ui/tform1.h"
 
 namespace {
 

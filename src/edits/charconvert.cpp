@@ -1,4 +1,4 @@
-#include "charconvert.h"
+#include "edits/charconvert.h"
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "charmap.h"
+#include "edits/charmap.h"
 
 // Full-width/half-width and case conversion of code page 932 text. Each
 // conversion is a CharMap built once, on first use, from ICU's Unicode data

@@ -1,10 +1,10 @@
-#include "charmap.h"
+#include "edits/charmap.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

@@ -1,11 +1,11 @@
-#include "nametools.h"
+#include "edits/nametools.h"
 
 #include <string_view>
 
-#include "bytecopy.h"
-#include "cp932.h"
-#include "namerules.h"
-#include "stringedits.h"
+#include "edits/bytecopy.h"
+#include "model/cp932.h"
+#include "model/namerules.h"
+#include "edits/stringedits.h"
 
 namespace velmaro {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "charconvert.h"
-#include "renamelist.h"
+#include "edits/charconvert.h"
+#include "model/renamelist.h"
 
 // The six tools that compute new names in the rename list. Each walks the data
 // rows from first to last, acts only on checked rows (ColCheck exactly "1")

@@ -1,9 +1,9 @@
-#include "searchfilter.h"
+#include "edits/searchfilter.h"
 
 #include <algorithm>
 
-#include "cp932.h"
-#include "stringedits.h"
+#include "model/cp932.h"
+#include "edits/stringedits.h"
 
 namespace velmaro {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "renamelist.h"
+#include "model/renamelist.h"
 
 namespace velmaro {
 

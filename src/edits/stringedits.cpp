@@ -1,11 +1,11 @@
-#include "stringedits.h"
+#include "edits/stringedits.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "bytecopy.h"
-#include "cp932.h"
+#include "edits/bytecopy.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "apperror.h"
+#include "model/apperror.h"
 
 namespace velmaro {
 

@@ -1,4 +1,4 @@
-#include "encoding.h"
+#include "model/encoding.h"
 
 #include <array>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/utf8.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "folderlisting.h"
+#include "model/folderlisting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +16,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
-#include "encoding.h"
+#include "model/encoding.h"
 
 namespace velmaro {
 namespace {

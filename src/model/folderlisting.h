@@ -1,24 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "renamelist.h"
+#include "model/folderid.h"
+#include "model/renamelist.h"
 
 namespace velmaro {
-
-/// A folder's identity on its system: device and inode, the same by every
-/// path that leads to it. Inode 0 means unknown.
-struct FolderId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-
-    [[nodiscard]] bool known() const noexcept { return inode != 0; }
-    bool operator==(const FolderId &) const = default;
-};
 
 /// The files of the folder \p path (bytes as on disk, absolute), in name
 /// order. Sub-folders and links to folders are skipped, and so are hidden

@@ -1,7 +1,7 @@
-#include "folderreader.h"
+#include "model/folderreader.h"
 
-#include "encoding.h"
-#include "folderlisting.h"
+#include "model/encoding.h"
+#include "model/folderlisting.h"
 
 namespace velmaro {
 

@@ -1,8 +1,8 @@
-#include "namerules.h"
+#include "model/namerules.h"
 
 #include <array>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 

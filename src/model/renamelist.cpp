@@ -1,11 +1,11 @@
-#include "renamelist.h"
+#include "model/renamelist.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
 
-#include "cp932.h"
-#include "encoding.h"
+#include "model/cp932.h"
+#include "model/encoding.h"
 
 namespace velmaro {
 

@@ -1,4 +1,4 @@
-#include "systemfolderreader.h"
+#include "model/systemfolderreader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folderreader.h"
+#include "model/folderreader.h"
 
 namespace velmaro {
 

@@ -1,10 +1,10 @@
-#include "checks.h"
+#include "rename/checks.h"
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
-#include "namerules.h"
+#include "model/namerules.h"
 
 namespace velmaro {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "renamelist.h"
+#include "model/renamelist.h"
 
 // The checks of "実行" before anything is asked or touched. They read the
 // rename list and write check marks into it; they never touch the disk.

@@ -1,4 +1,4 @@
-#include "disk.h"
+#include "rename/disk.h"
 
 #include <sys/stat.h>
 

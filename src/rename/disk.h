@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "folderlisting.h"
+#include "model/folderid.h"
 
 namespace velmaro {
 

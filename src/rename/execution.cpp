@@ -1,15 +1,15 @@
-#include "execution.h"
+#include "rename/execution.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "apperror.h"
-#include "checks.h"
-#include "encoding.h"
-#include "ioerror.h"
-#include "namerules.h"
-#include "operablefolder.h"
+#include "model/apperror.h"
+#include "rename/checks.h"
+#include "model/encoding.h"
+#include "rename/ioerror.h"
+#include "model/namerules.h"
+#include "rename/operablefolder.h"
 
 namespace velmaro {
 namespace {

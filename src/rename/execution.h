@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "dialogs.h"
-#include "disk.h"
-#include "renamelist.h"
-#include "undojournal.h"
+#include "rename/dialogs.h"
+#include "rename/disk.h"
+#include "model/renamelist.h"
+#include "rename/undojournal.h"
 
 // "実行" and "元に戻す" without the window: everything but the reload of the
 // list, which the caller does when the outcome is Completed.

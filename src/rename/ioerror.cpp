@@ -1,4 +1,4 @@
-#include "ioerror.h"
+#include "rename/ioerror.h"
 
 #include <cerrno>
 

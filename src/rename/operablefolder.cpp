@@ -1,4 +1,4 @@
-#include "operablefolder.h"
+#include "rename/operablefolder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "preview.h"
+#include "rename/preview.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "checks.h"
-#include "cp932.h"
-#include "encoding.h"
-#include "namerules.h"
+#include "rename/checks.h"
+#include "model/cp932.h"
+#include "model/encoding.h"
+#include "model/namerules.h"
 
 namespace velmaro {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "renamelist.h"
+#include "model/renamelist.h"
 
 // Tells, before "実行", which rows it would refuse or fail and why, so that
 // the list can show the problems while the user builds the new names.

@@ -1,4 +1,4 @@
-#include "systemdisk.h"
+#include "rename/systemdisk.h"
 
 #include <atomic>
 #include <cerrno>

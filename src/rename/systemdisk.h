@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "disk.h"
+#include "rename/disk.h"
 
 namespace velmaro {
 

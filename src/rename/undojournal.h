@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "folderlisting.h"
+#include "model/folderid.h"
 
 namespace velmaro {
 

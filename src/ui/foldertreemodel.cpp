@@ -1,13 +1,13 @@
-#include "foldertreemodel.h"
+#include "ui/foldertreemodel.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include <QFileIconProvider>
 
-#include "encoding.h"
-#include "folderreader.h"
-#include "screentext.h"
+#include "model/encoding.h"
+#include "model/folderreader.h"
+#include "ui/screentext.h"
 
 namespace velmaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "helpwindow.h"
+#include "ui/helpwindow.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "chmfile.h"
+#include "help/chmfile.h"
 
 namespace velmaro {
 

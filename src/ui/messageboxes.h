@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "dialogs.h"
+#include "rename/dialogs.h"
 
 class QWidget;
 

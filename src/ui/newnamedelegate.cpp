@@ -1,4 +1,4 @@
-#include "newnamedelegate.h"
+#include "ui/newnamedelegate.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QValidator>
 
-#include "renamelistmodel.h"
-#include "screentext.h"
+#include "ui/renamelistmodel.h"
+#include "ui/screentext.h"
 
 namespace velmaro {
 namespace {

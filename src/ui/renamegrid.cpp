@@ -1,4 +1,4 @@
-#include "renamegrid.h"
+#include "ui/renamegrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QStyleOption>
 
-#include "newnamedelegate.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
+#include "ui/newnamedelegate.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
 
 namespace velmaro {
 namespace {

@@ -1,10 +1,10 @@
-#include "renamelistmodel.h"
+#include "ui/renamelistmodel.h"
 
 #include <algorithm>
 
 #include <QElapsedTimer>
 
-#include "screentext.h"
+#include "ui/screentext.h"
 
 namespace velmaro {
 

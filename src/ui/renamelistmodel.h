@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "preview.h"
-#include "renamelist.h"
+#include "rename/preview.h"
+#include "model/renamelist.h"
 
 namespace velmaro {
 

@@ -1,6 +1,6 @@
-#include "screentext.h"
+#include "ui/screentext.h"
 
-#include "encoding.h"
+#include "model/encoding.h"
 
 namespace velmaro {
 

@@ -1,4 +1,4 @@
-#include "shelltreeview.h"
+#include "ui/shelltreeview.h"
 
 #include <cerrno>
 
@@ -13,9 +13,9 @@
 #include <QMenu>
 #include <QUrl>
 
-#include "folderreader.h"
-#include "foldertreemodel.h"
-#include "systemfolderreader.h"
+#include "model/folderreader.h"
+#include "ui/foldertreemodel.h"
+#include "model/systemfolderreader.h"
 
 namespace velmaro {
 namespace {

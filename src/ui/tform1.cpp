@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "ui/tform1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,22 +19,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "aboutcommands.h"
-#include "dialogs.h"
-#include "encoding.h"
-#include "execution.h"
-#include "folderlisting.h"
-#include "helpwindow.h"
-#include "namerules.h"
-#include "nametools.h"
-#include "renamegrid.h"
-#include "renamelistmodel.h"
-#include "searchfilter.h"
-#include "screentext.h"
-#include "shelltreeview.h"
-#include "systemdisk.h"
-#include "treesplitter.h"
-#include "tsanumedit.h"
+#include "help/aboutcommands.h"
+#include "rename/dialogs.h"
+#include "model/encoding.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
+#include "ui/helpwindow.h"
+#include "model/namerules.h"
+#include "edits/nametools.h"
+#include "ui/renamegrid.h"
+#include "ui/renamelistmodel.h"
+#include "edits/searchfilter.h"
+#include "ui/screentext.h"
+#include "ui/shelltreeview.h"
+#include "rename/systemdisk.h"
+#include "ui/treesplitter.h"
+#include "ui/tsanumedit.h"
 
 namespace velmaro {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <QMainWindow>
 
-#include "folderlisting.h"
-#include "renamelist.h"
+#include "model/folderlisting.h"
+#include "model/renamelist.h"
 
 class QAction;
 class QCheckBox;

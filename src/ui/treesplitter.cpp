@@ -1,4 +1,4 @@
-#include "treesplitter.h"
+#include "ui/treesplitter.h"
 
 #include <QMouseEvent>
 

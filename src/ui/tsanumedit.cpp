@@ -1,4 +1,4 @@
-#include "tsanumedit.h"
+#include "ui/tsanumedit.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "charconvert.h"
+#include "edits/charconvert.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 #include "cp932text.h"
 
 using namespace velmaro;

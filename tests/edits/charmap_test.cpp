@@ -1,4 +1,4 @@
-#include "charmap.h"
+#include "edits/charmap.h"
 
 #include <random>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charconvert.h"
+#include "edits/charconvert.h"
 #include "cp932text.h"
 
 using namespace velmaro;

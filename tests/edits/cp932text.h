@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "encoding.h"
+#include "model/encoding.h"
 
 // Test data written in UTF-8 and turned into code page 932 bytes.
 inline std::string Cp(std::u8string_view utf8)

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "checks.h"
-#include "encoding.h"
-#include "execution.h"
-#include "folderlisting.h"
-#include "nametools.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "searchfilter.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "rename/checks.h"
+#include "model/encoding.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
+#include "edits/nametools.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "edits/searchfilter.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 namespace {

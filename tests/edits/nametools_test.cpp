@@ -1,4 +1,4 @@
-#include "nametools.h"
+#include "edits/nametools.h"
 
 #include <functional>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cp932text.h"
-#include "namerules.h"
+#include "model/namerules.h"
 
 using namespace velmaro;
 

@@ -1,4 +1,4 @@
-#include "searchfilter.h"
+#include "edits/searchfilter.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cp932text.h"
-#include "nametools.h"
+#include "edits/nametools.h"
 
 using namespace velmaro;
 

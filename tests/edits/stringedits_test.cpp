@@ -1,4 +1,4 @@
-#include "stringedits.h"
+#include "edits/stringedits.h"
 
 #include <random>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 #include "cp932text.h"
 
 using namespace velmaro;

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cp932.h"
-#include "encoding.h"
-#include "execution.h"
-#include "folderlisting.h"
-#include "nametools.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "model/cp932.h"
+#include "model/encoding.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
+#include "edits/nametools.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "cp932.h"
+#include "model/cp932.h"
 
 #include <random>
 #include <string>

@@ -1,10 +1,10 @@
-#include "encoding.h"
+#include "model/encoding.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

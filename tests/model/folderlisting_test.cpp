@@ -1,4 +1,4 @@
-#include "folderlisting.h"
+#include "model/folderlisting.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
-#include "renamelist.h"
-#include "tempfolder.h"
+#include "model/encoding.h"
+#include "model/renamelist.h"
+#include "support/tempfolder.h"
 
 namespace velmaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "folderreader.h"
+#include "model/folderreader.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "namerules.h"
+#include "model/namerules.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
+#include "model/encoding.h"
 
 namespace velmaro {
 namespace {

@@ -1,11 +1,11 @@
-#include "renamelist.h"
+#include "model/renamelist.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "cp932.h"
+#include "model/cp932.h"
 
 namespace velmaro {
 namespace {

@@ -1,17 +1,17 @@
-#include "checks.h"
+#include "rename/checks.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "execution.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "rename/execution.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 #include "testlist.h"
-#include "undojournal.h"
+#include "rename/undojournal.h"
 
 namespace velmaro::test {
 namespace {

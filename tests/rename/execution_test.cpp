@@ -1,4 +1,4 @@
-#include "execution.h"
+#include "rename/execution.h"
 
 #include <cerrno>
 #include <fstream>
@@ -13,15 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
+#include "model/encoding.h"
 #include "faultydisk.h"
-#include "folderlisting.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "model/folderlisting.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 #include "testlist.h"
-#include "undojournal.h"
+#include "rename/undojournal.h"
 
 namespace velmaro::test {
 namespace {

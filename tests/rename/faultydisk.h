@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "systemdisk.h"
+#include "rename/systemdisk.h"
 
 namespace velmaro::test {
 

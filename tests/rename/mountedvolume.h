@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 

@@ -1,4 +1,4 @@
-#include "operablefolder.h"
+#include "rename/operablefolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "mountedvolume.h"
-#include "tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview.h"
+#include "rename/preview.h"
 
 #include <cctype>
 #include <filesystem>
@@ -11,15 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
-#include "execution.h"
-#include "folderlisting.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "model/encoding.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 #include "testlist.h"
-#include "undojournal.h"
+#include "rename/undojournal.h"
 
 namespace velmaro::test {
 namespace {

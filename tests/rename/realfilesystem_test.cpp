@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "execution.h"
-#include "folderlisting.h"
+#include "rename/execution.h"
+#include "model/folderlisting.h"
 #include "mountedvolume.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "systemdisk.h"
-#include "tempfolder.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "rename/systemdisk.h"
+#include "support/tempfolder.h"
 #include "testlist.h"
-#include "undojournal.h"
+#include "rename/undojournal.h"
 
 namespace velmaro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "systemdisk.h"
+#include "rename/systemdisk.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "faultydisk.h"
-#include "tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "testlist.h"
 
-#include "encoding.h"
+#include "model/encoding.h"
 
 namespace velmaro::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "renamelist.h"
-#include "tempfolder.h"
+#include "model/renamelist.h"
+#include "support/tempfolder.h"
 
 namespace velmaro::test {
 

@@ -1,4 +1,4 @@
-#include "boxanswerer.h"
+#include "support/boxanswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 namespace velmaro::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
+#include "rename/dialogs.h"
 
 namespace velmaro::test {
 

@@ -1,4 +1,4 @@
-#include "widgettesting.h"
+#include "support/widgettesting.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -7,15 +7,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "boxanswerer.h"
-#include "messageboxes.h"
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "screentext.h"
-#include "shelltreeview.h"
-#include "tempfolder.h"
-#include "tform1.h"
-#include "widgettesting.h"
+#include "support/boxanswerer.h"
+#include "ui/messageboxes.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "ui/screentext.h"
+#include "ui/shelltreeview.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
+#include "support/widgettesting.h"
 
 using namespace velmaro;
 using velmaro::test::BoxAnswerer;

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "commandline.h"
+#include "app/commandline.h"
 
 using namespace velmaro;
 

@@ -11,15 +11,15 @@
 #include <QTest>
 #include <QUrl>
 
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "tempfolder.h"
-#include "screentext.h"
-#include "shelltreeview.h"
-#include "tform1.h"
-#include "tsanumedit.h"
-#include "widgettesting.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "support/tempfolder.h"
+#include "ui/screentext.h"
+#include "ui/shelltreeview.h"
+#include "ui/tform1.h"
+#include "ui/tsanumedit.h"
+#include "support/widgettesting.h"
 
 using namespace velmaro;
 using velmaro::test::QtPath;

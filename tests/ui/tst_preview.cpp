@@ -8,12 +8,12 @@
 #include <QTableView>
 #include <QTest>
 
-#include "newnamedelegate.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
-#include "scripteddialogs.h"
-#include "tempfolder.h"
-#include "tform1.h"
+#include "ui/newnamedelegate.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
+#include "support/scripteddialogs.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 using velmaro::test::ScriptedDialogs;

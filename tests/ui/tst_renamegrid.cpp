@@ -17,12 +17,12 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
-#include "scripteddialogs.h"
-#include "shelltreeview.h"
-#include "tform1.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
+#include "support/scripteddialogs.h"
+#include "ui/shelltreeview.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 using velmaro::test::ScriptedDialogs;

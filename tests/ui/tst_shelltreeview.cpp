@@ -16,13 +16,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "foldertreemodel.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "shelltreeview.h"
-#include "systemfolderreader.h"
-#include "tempfolder.h"
-#include "tform1.h"
+#include "ui/foldertreemodel.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "ui/shelltreeview.h"
+#include "model/systemfolderreader.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 using velmaro::test::ScriptedDialogs;

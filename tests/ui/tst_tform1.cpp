@@ -12,17 +12,17 @@
 
 #include <unistd.h>
 
-#include "encoding.h"
-#include "folderlisting.h"
-#include "renamegrid.h"
-#include "renamelist.h"
-#include "renamelistmodel.h"
-#include "scripteddialogs.h"
-#include "shelltreeview.h"
-#include "tempfolder.h"
-#include "tform1.h"
-#include "tsanumedit.h"
-#include "widgettesting.h"
+#include "model/encoding.h"
+#include "model/folderlisting.h"
+#include "ui/renamegrid.h"
+#include "model/renamelist.h"
+#include "ui/renamelistmodel.h"
+#include "support/scripteddialogs.h"
+#include "ui/shelltreeview.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
+#include "ui/tsanumedit.h"
+#include "support/widgettesting.h"
 
 using namespace velmaro;
 using velmaro::test::TypeText;

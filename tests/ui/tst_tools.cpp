@@ -6,14 +6,14 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "encoding.h"
-#include "namerules.h"
-#include "renamelist.h"
-#include "scripteddialogs.h"
-#include "screentext.h"
-#include "tempfolder.h"
-#include "tform1.h"
-#include "widgettesting.h"
+#include "model/encoding.h"
+#include "model/namerules.h"
+#include "model/renamelist.h"
+#include "support/scripteddialogs.h"
+#include "ui/screentext.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
+#include "support/widgettesting.h"
 
 using namespace velmaro;
 

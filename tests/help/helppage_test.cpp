@@ -1,6 +1,6 @@
 // The help file reader's handling of links and declared charsets.
 
-#include "chmfile.h"
+#include "help/helppage.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs.h"
+#include "rename/dialogs.h"
 
 // The two commands of the menu "ヘルプ(&P)": the about box and the help file.
 // Neither touches the rename list. Each command has an overload that takes the

@@ -1,12 +1,12 @@
-#include "aboutcommands.h"
+#include "help/aboutcommands.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "apperror.h"
-#include "cp932.h"
-#include "encoding.h"
+#include "model/apperror.h"
+#include "model/cp932.h"
+#include "model/encoding.h"
 
 #ifndef VELMARO_VERSION
 #error "VELMARO_VERSION must be defined by the build (velmaro_common)"

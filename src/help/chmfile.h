@@ -8,19 +8,14 @@
 
 #include <QString>
 
+#include "help/helpcontents.h"
+
 struct chmFile;
 
 // A compiled help file read in place: its pages, its table of contents and its
 // title. Nothing is extracted to disk. No widgets: the help window shows what
 // this class reads.
 namespace velmaro {
-
-/// One entry of the table of contents, in the order of the contents file.
-struct ContentsEntry {
-    QString name;       ///< the title the contents show
-    std::string local;  ///< the page inside the file ("/index.html#part"); empty for a heading
-    int depth = 0;      ///< 0 for the top level, one more per nested list
-};
 
 class ChmFile {
 public:
@@ -68,21 +63,5 @@ private:
     std::string m_charset = "windows-1252";
     std::vector<ContentsEntry> m_contents;
 };
-
-/// \p bytes decoded from \p charset (a name such as "windows-31j",
-/// "Shift_JIS", "UTF-8", any case); code page 932 by its Microsoft table, and
-/// windows-1252 for a charset nobody knows. Bytes that form no character show
-/// as U+FFFD.
-[[nodiscard]] QString DecodeCharset(std::string_view bytes, const std::string &charset);
-
-/// The charset that the HTML or CSS text \p bytes declares in its head (a
-/// meta tag's charset, or a leading @charset rule), lower case; empty when it
-/// declares none.
-[[nodiscard]] std::string DeclaredCharset(std::string_view bytes);
-
-/// The path inside a help file that the link \p link of the page \p base
-/// leads to: "/"-rooted, "." and ".." resolved, the fragment kept. A link of
-/// the form "name.chm::/page.html" leads to its page inside this file.
-[[nodiscard]] std::string ResolveHelpPath(std::string_view base, std::string_view link);
 
 } // namespace velmaro

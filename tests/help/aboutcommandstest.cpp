@@ -1,4 +1,4 @@
-#include "aboutcommands.h"
+#include "help/aboutcommands.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scripteddialogs.h"
-#include "tempfolder.h"
+#include "support/scripteddialogs.h"
+#include "support/tempfolder.h"
 
 namespace velmaro {
 namespace {

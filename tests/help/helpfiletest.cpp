@@ -2,8 +2,8 @@
 // table of contents, in code page 932, and describing the program's messages;
 // and the reader of the help window, on the built file and damaged copies.
 
-#include "aboutcommands.h"
-#include "chmfile.h"
+#include "help/aboutcommands.h"
+#include "help/chmfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
-#include "scripteddialogs.h"
-#include "tempfolder.h"
+#include "model/encoding.h"
+#include "support/scripteddialogs.h"
+#include "support/tempfolder.h"
 
 namespace velmaro {
 namespace {

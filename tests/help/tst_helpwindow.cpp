@@ -15,12 +15,12 @@
 #include <QTextLayout>
 #include <QTreeWidget>
 
-#include "aboutcommands.h"
-#include "chmfile.h"
-#include "helpwindow.h"
-#include "scripteddialogs.h"
-#include "tempfolder.h"
-#include "tform1.h"
+#include "help/aboutcommands.h"
+#include "help/chmfile.h"
+#include "ui/helpwindow.h"
+#include "support/scripteddialogs.h"
+#include "support/tempfolder.h"
+#include "ui/tform1.h"
 
 using namespace velmaro;
 
