@@ -48,7 +48,8 @@ RenameList MakeList(int rows, std::string_view prefix = "photo_")
 
 // \p restored(list) runs after each restore of the list, outside the timing.
 template <typename Tool, typename Restored = void (*)(const RenameList &)>
-void RunOverList(benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {},
+void RunOverList(
+    benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {},
     std::string_view prefix = "photo_")
 {
     const int rows = static_cast<int>(state.range(0));
@@ -76,16 +77,31 @@ void CopyTool(RenameList &list)
     }
 }
 
-void InsertTool(RenameList &list) { (void)InsertText(list, { true, 1, "_x" }); }
+void InsertTool(RenameList &list)
+{
+    (void)InsertText(list, { true, 1, "_x" });
+}
 
-void DeleteTool(RenameList &list) { DeleteText(list, { false, 2, 3, true }); }
+void DeleteTool(RenameList &list)
+{
+    DeleteText(list, { false, 2, 3, true });
+}
 
-void SwapTool(RenameList &list) { SwapAroundDelimiter(list, { "_", true }); }
+void SwapTool(RenameList &list)
+{
+    SwapAroundDelimiter(list, { "_", true });
+}
 
-void ReplaceTool(RenameList &list) { (void)ReplaceText(list, { "photo", "image", true }); }
+void ReplaceTool(RenameList &list)
+{
+    (void)ReplaceText(list, { "photo", "image", true });
+}
 
 // Every "0" of the names: about four replacements a row.
-void ReplaceEveryZeroTool(RenameList &list) { (void)ReplaceText(list, { "0", "o", true }); }
+void ReplaceEveryZeroTool(RenameList &list)
+{
+    (void)ReplaceText(list, { "0", "o", true });
+}
 
 void WidthToFullTool(RenameList &list)
 {
@@ -97,32 +113,77 @@ void WidthToHalfTool(RenameList &list)
     ConvertWidth(list, { WidthDirection::ToHalfWidth, false });
 }
 
-void CaseToLowerTool(RenameList &list) { ConvertCase(list, CaseDirection::ToLower); }
+void CaseToLowerTool(RenameList &list)
+{
+    ConvertCase(list, CaseDirection::ToLower);
+}
 
 // Keeps every row where it is.
-void FilterKeepAllIgnoreCaseTool(RenameList &list) { FilterRows(list, { "jpg", true, true }); }
+void FilterKeepAllIgnoreCaseTool(RenameList &list)
+{
+    FilterRows(list, { "jpg", true, true });
+}
 
 // Keeps one row in eight, each moving up.
-void FilterKeepFewTool(RenameList &list) { FilterRows(list, { "photo", false, false }); }
+void FilterKeepFewTool(RenameList &list)
+{
+    FilterRows(list, { "photo", false, false });
+}
 
 // Drops the first rows, so that nearly every row moves up.
-void FilterMoveAllTool(RenameList &list) { FilterRows(list, { "_0000", false, false }); }
+void FilterMoveAllTool(RenameList &list)
+{
+    FilterRows(list, { "_0000", false, false });
+}
 
-void BM_CopyWorkingName(benchmark::State &state) { RunOverList(state, CopyTool); }
-void BM_Insert(benchmark::State &state) { RunOverList(state, InsertTool); }
-void BM_Delete(benchmark::State &state) { RunOverList(state, DeleteTool); }
-void BM_Swap(benchmark::State &state) { RunOverList(state, SwapTool); }
-void BM_ReplaceOnce(benchmark::State &state) { RunOverList(state, ReplaceTool); }
-void BM_ReplaceEveryZero(benchmark::State &state) { RunOverList(state, ReplaceEveryZeroTool); }
-void BM_WidthToFull(benchmark::State &state) { RunOverList(state, WidthToFullTool); }
-void BM_WidthToHalf(benchmark::State &state) { RunOverList(state, WidthToHalfTool); }
-void BM_CaseToLower(benchmark::State &state) { RunOverList(state, CaseToLowerTool); }
+void BM_CopyWorkingName(benchmark::State &state)
+{
+    RunOverList(state, CopyTool);
+}
+void BM_Insert(benchmark::State &state)
+{
+    RunOverList(state, InsertTool);
+}
+void BM_Delete(benchmark::State &state)
+{
+    RunOverList(state, DeleteTool);
+}
+void BM_Swap(benchmark::State &state)
+{
+    RunOverList(state, SwapTool);
+}
+void BM_ReplaceOnce(benchmark::State &state)
+{
+    RunOverList(state, ReplaceTool);
+}
+void BM_ReplaceEveryZero(benchmark::State &state)
+{
+    RunOverList(state, ReplaceEveryZeroTool);
+}
+void BM_WidthToFull(benchmark::State &state)
+{
+    RunOverList(state, WidthToFullTool);
+}
+void BM_WidthToHalf(benchmark::State &state)
+{
+    RunOverList(state, WidthToHalfTool);
+}
+void BM_CaseToLower(benchmark::State &state)
+{
+    RunOverList(state, CaseToLowerTool);
+}
 void BM_FilterKeepAllIgnoreCase(benchmark::State &state)
 {
     RunOverList(state, FilterKeepAllIgnoreCaseTool);
 }
-void BM_FilterKeepFew(benchmark::State &state) { RunOverList(state, FilterKeepFewTool); }
-void BM_FilterMoveAll(benchmark::State &state) { RunOverList(state, FilterMoveAllTool); }
+void BM_FilterKeepFew(benchmark::State &state)
+{
+    RunOverList(state, FilterKeepFewTool);
+}
+void BM_FilterMoveAll(benchmark::State &state)
+{
+    RunOverList(state, FilterMoveAllTool);
+}
 
 // A tool and then the marks of the rows that "実行" would refuse or fail, as
 // the window keeps them after every tool: the preview learnt the folder at
@@ -179,7 +240,10 @@ void InsertNewTextTool(RenameList &list)
 
 // Every new name the same: one group of all rows, which the duplicate marks
 // and the names on disk both meet.
-void DeleteAllTool(RenameList &list) { DeleteText(list, { false, 1, 100, true }); }
+void DeleteAllTool(RenameList &list)
+{
+    DeleteText(list, { false, 1, 100, true });
+}
 
 // One typed character in a row of the middle after \p tool, the row taking
 // the two names in turn: in a list of distinct names, then in a group of all
@@ -216,7 +280,8 @@ void BM_PreviewTypingInOneBigGroup(benchmark::State &state)
 // words in which most names go.
 void BM_LongNames(benchmark::State &state, const Tool &tool)
 {
-    RunOverList(state, tool, [](const RenameList &) {}, "holiday_photo_");
+    RunOverList(
+        state, tool, [](const RenameList &) {}, "holiday_photo_");
 }
 
 // Builds the width and case tables before any timing starts.
@@ -243,8 +308,8 @@ BENCHMARK(BM_CaseToLower) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepAllIgnoreCase) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
-#define VELMARO_PREVIEW(tool, movesRows)                                                       \
-    BENCHMARK_CAPTURE(BM_ToolAndPreview, tool, tool##Tool, movesRows) VELMARO_LIST_SIZES;         \
+#define VELMARO_PREVIEW(tool, movesRows)                                                           \
+    BENCHMARK_CAPTURE(BM_ToolAndPreview, tool, tool##Tool, movesRows) VELMARO_LIST_SIZES;          \
     BENCHMARK_CAPTURE(BM_ToolAndWholePreview, tool, tool##Tool, movesRows) VELMARO_LIST_SIZES
 
 VELMARO_PREVIEW(Copy, false);

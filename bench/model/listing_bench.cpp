@@ -91,7 +91,8 @@ const BenchFolder *g_folders[2] = {};
 void BM_BareReaddirAndSort(benchmark::State &state)
 {
     for (auto _ : state)
-        state.counters["files"] = static_cast<double>(BareListing(g_folders[state.range(0)]->path()));
+        state.counters["files"]
+            = static_cast<double>(BareListing(g_folders[state.range(0)]->path()));
 }
 BENCHMARK(BM_BareReaddirAndSort)
     ->Arg(Cp932Names)

@@ -32,7 +32,8 @@ BenchFolder::BenchFolder(long count, BenchNames names)
         if (names == BenchNames::Foreign)
             std::snprintf(name, sizeof name, "photo_%s_%07ld.jpg", foreign[i % 5], i);
         else
-            std::snprintf(name, sizeof name, i % 100 == 0 ? "写真_%07ld.jpg" : "photo_%07ld_abc.jpg", i);
+            std::snprintf(
+                name, sizeof name, i % 100 == 0 ? "写真_%07ld.jpg" : "photo_%07ld_abc.jpg", i);
         const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
             std::perror(name);

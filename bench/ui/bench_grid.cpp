@@ -20,13 +20,14 @@ std::vector<FileEntry> makeFiles(int count)
 {
     std::vector<FileEntry> files(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        files[static_cast<std::size_t>(i)].name = "photo_" + std::to_string(100000 + i) + "_abc.jpg";
+        files[static_cast<std::size_t>(i)].name
+            = "photo_" + std::to_string(100000 + i) + "_abc.jpg";
     return files;
 }
 
 struct Grid {
     RenameList list;
-    RenameListModel model{list};
+    RenameListModel model { list };
     RenameGrid view;
     Grid()
     {

@@ -93,8 +93,8 @@ public:
             loadEventMs = std::max(loadEventMs, ms);
         } else if (ms > longestEventMs) {
             longestEventMs = ms;
-            longestEvent = std::string(receiver->metaObject()->className()) + " event " +
-                           std::to_string(static_cast<int>(event->type()));
+            longestEvent = std::string(receiver->metaObject()->className()) + " event "
+                + std::to_string(static_cast<int>(event->type()));
         }
         return result;
     }
@@ -117,7 +117,10 @@ private:
     bool m_loadInEvent = false;
 };
 
-TimedApplication *app() { return static_cast<TimedApplication *>(QCoreApplication::instance()); }
+TimedApplication *app()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
 
 class NoDialogs final : public Dialogs {
 public:
@@ -142,10 +145,7 @@ const BenchFolder &folder(long count)
 // Records whether the grid has painted since the last reset.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget *viewport)
-    {
-        viewport->installEventFilter(this);
-    }
+    explicit PaintWatch(QWidget *viewport) { viewport->installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !painted) {
@@ -186,7 +186,10 @@ struct Window {
         form->show();
     }
     RenameGrid *grid() { return form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
-    ShellTreeView *tree() { return form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")); }
+    ShellTreeView *tree()
+    {
+        return form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
+    }
 };
 
 void BM_WindowStart(benchmark::State &state)
@@ -334,7 +337,8 @@ void BM_PeakMemory(benchmark::State &state)
         const long whole = statusKiB("VmHWM:") - windowBase;
         state.counters["core_MiB"] = static_cast<double>(core) / 1024;
         state.counters["window_MiB"] = static_cast<double>(whole) / 1024;
-        state.counters["window_per_core"] = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
+        state.counters["window_per_core"]
+            = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
     }
 }
 
@@ -360,8 +364,8 @@ public:
             const double cancelMs = median(m_times["BM_CancelReload"][args]);
             std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
                         " cancel %.1f ms = %.2f x bare, %.2f x core\n",
-                        args.c_str(), coreMs * 1e3, bareMs * 1e3, windowMs * 1e3,
-                        windowMs / coreMs, cancelMs * 1e3, cancelMs / bareMs, cancelMs / coreMs);
+                args.c_str(), coreMs * 1e3, bareMs * 1e3, windowMs * 1e3, windowMs / coreMs,
+                cancelMs * 1e3, cancelMs / bareMs, cancelMs / coreMs);
         }
     }
 
@@ -381,7 +385,7 @@ void Sizes(benchmark::internal::Benchmark *b)
     long max = 1000000;
     if (const char *value = std::getenv("VELMARO_BENCH_MAX_FILES"); value && std::atol(value) > 0)
         max = std::atol(value);
-    for (long n : {1000L, 100000L, 1000000L}) {
+    for (long n : { 1000L, 100000L, 1000000L }) {
         if (n <= max)
             b->Arg(n);
     }

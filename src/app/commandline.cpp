@@ -54,24 +54,25 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args, const std::st
 
     const std::string &given = args.front();
     for (std::size_t i = 1; i < args.size(); ++i)
-        result.warnings.push_back("velmaro: ignoring the extra argument '" + args[i] +
-                                  "': only one folder can be opened");
+        result.warnings.push_back("velmaro: ignoring the extra argument '" + args[i]
+            + "': only one folder can be opened");
     if (given.empty()) {
-        result.warnings.push_back("velmaro: the folder argument is empty; starting in the home folder");
+        result.warnings.push_back(
+            "velmaro: the folder argument is empty; starting in the home folder");
         return result;
     }
     const std::string path = absolutePath(given, currentDir);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         const int error = errno;
-        result.warnings.push_back("velmaro: " + given + ": " +
-                                  (error == ENOENT ? std::string("no such folder")
-                                                   : std::string(std::strerror(error))) +
-                                  "; starting in the home folder");
+        result.warnings.push_back("velmaro: " + given + ": "
+            + (error == ENOENT ? std::string("no such folder") : std::string(std::strerror(error)))
+            + "; starting in the home folder");
         return result;
     }
     if (!S_ISDIR(st.st_mode)) {
-        result.warnings.push_back("velmaro: " + given + ": not a folder; starting in the home folder");
+        result.warnings.push_back(
+            "velmaro: " + given + ": not a folder; starting in the home folder");
         return result;
     }
     result.folder = path;

@@ -23,8 +23,8 @@ struct CommandLine {
 /// (bytes, absolute) makes a relative folder absolute. The folder is tested
 /// on disk: one that does not exist or is no folder gives a warning and the
 /// home folder. Arguments after the folder are ignored, with a warning.
-[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string> &args,
-                                           const std::string &currentDir);
+[[nodiscard]] CommandLine ParseCommandLine(
+    const std::vector<std::string> &args, const std::string &currentDir);
 
 /// The text that "--help" prints, and the one that "--version" prints.
 [[nodiscard]] std::string HelpText();

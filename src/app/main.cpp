@@ -33,8 +33,8 @@ int main(int argc, char *argv[])
     // The command line is read before any Qt object exists, so that --help
     // and --version work without a display, and no argument is taken by Qt
     // for one of its own options.
-    const velmaro::CommandLine commandLine =
-        velmaro::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), currentDir());
+    const velmaro::CommandLine commandLine
+        = velmaro::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), currentDir());
     if (commandLine.action == velmaro::CommandLine::Action::Help) {
         std::fputs(velmaro::HelpText().c_str(), stdout);
         return 0;
@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", warning.c_str());
 
     int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr};
+    char *qtArgv[] = { argv[0], nullptr };
     QApplication app(qtArgc, qtArgv);
     // No display name: X11 would append it to every title, the boxes' too.
     QApplication::setApplicationName(QStringLiteral("Velmaro"));

@@ -22,8 +22,8 @@ enum class AtZero { Keep, Cut };
 // \p out unspecified, when the mapped text is longer than \p limit bytes.
 // With AtZero::Cut the mapped text ends at its first zero byte, as a
 // zero-terminated one does.
-bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix,
-    std::size_t limit, AtZero atZero, std::string &out)
+bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix, std::size_t limit,
+    AtZero atZero, std::string &out)
 {
     out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
     const std::size_t length = atZero == AtZero::Cut ? map.writeTerminated(text, out.data(), limit)
@@ -97,7 +97,8 @@ EditStatus ReplaceText(RenameList &list, const ReplaceOptions &options)
     if (!IsValidNameText(options.newText))
         return EditStatus::InvalidText;
     list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
-        StringReplace(source.workingName, options.oldText, options.newText, options.replaceAll, out);
+        StringReplace(
+            source.workingName, options.oldText, options.newText, options.replaceAll, out);
         return true;
     });
     return EditStatus::Done;

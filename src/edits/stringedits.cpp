@@ -74,8 +74,8 @@ std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count)
     return Returned([&](std::string &out) { DeleteLastBytes(name, count, out); });
 }
 
-void SwapAround(std::string_view name, std::string_view delimiter, std::string &out,
-    std::string_view suffix)
+void SwapAround(
+    std::string_view name, std::string_view delimiter, std::string &out, std::string_view suffix)
 {
     // AnsiPos, through the search it is made of: inline, for a tool that
     // swaps every name of a list.

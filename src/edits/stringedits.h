@@ -36,8 +36,8 @@ void DeleteBytes(std::string_view name, std::ptrdiff_t start, std::ptrdiff_t cou
 /// (length - \p count + 1). A count larger than the length deletes nothing,
 /// a count equal to it deletes everything.
 [[nodiscard]] std::string DeleteLastBytes(std::string_view name, std::ptrdiff_t count);
-void DeleteLastBytes(std::string_view name, std::ptrdiff_t count, std::string &out,
-    std::string_view suffix = {});
+void DeleteLastBytes(
+    std::string_view name, std::ptrdiff_t count, std::string &out, std::string_view suffix = {});
 
 /// The part of \p name after the first occurrence of \p delimiter (found with
 /// AnsiPos, never on a trail byte), then \p delimiter, then the part before

@@ -24,7 +24,7 @@ std::optional<struct stat> statRegularFile(const std::string &path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return std::nullopt;
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return st;
@@ -42,7 +42,7 @@ std::string formatDate(const std::tm &tm)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04lld/%02d/%02d",
-                  static_cast<long long>(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday);
+        static_cast<long long>(tm.tm_year) + 1900, tm.tm_mon + 1, tm.tm_mday);
     return buffer;
 }
 
@@ -172,8 +172,8 @@ std::vector<std::string> SplitDelimited(std::string_view text, char delimiter)
     }
 }
 
-void ShowVersion(Dialogs &dialogs, const std::string &programPath,
-                 const std::optional<std::string> &fileVersion)
+void ShowVersion(
+    Dialogs &dialogs, const std::string &programPath, const std::optional<std::string> &fileVersion)
 {
     std::string date = GetExeDateText(programPath);
     std::string version;
@@ -182,8 +182,8 @@ void ShowVersion(Dialogs &dialogs, const std::string &programPath,
         if (parts.size() < 4) {
             // Taking a fourth part that is not there is the list's index error.
             dialogs.show(MessageKind::AppError,
-                         AppErrorText("リストのインデックスが範囲を超えています ("
-                                      + std::to_string(parts.size()) + ")"));
+                AppErrorText("リストのインデックスが範囲を超えています ("
+                    + std::to_string(parts.size()) + ")"));
             return;
         }
         version = parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
@@ -191,8 +191,7 @@ void ShowVersion(Dialogs &dialogs, const std::string &programPath,
         date = age ? DateTimeToStr(*age) : std::string();
     }
     dialogs.show(MessageKind::Information,
-                 "最終更新日 " + Cp932ToUtf8Lossy(date) + "\r\n" + "Version "
-                     + Cp932ToUtf8Lossy(version));
+        "最終更新日 " + Cp932ToUtf8Lossy(date) + "\r\n" + "Version " + Cp932ToUtf8Lossy(version));
 }
 
 void ShowVersion(Dialogs &dialogs)

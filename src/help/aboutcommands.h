@@ -77,7 +77,7 @@ inline constexpr std::string_view HelpFileName = "Velmaro.chm";
 /// parts shows "リストのインデックスが範囲を超えています (n)", n being the
 /// number of parts, in the application error box instead.
 void ShowVersion(Dialogs &dialogs, const std::string &programPath,
-                 const std::optional<std::string> &fileVersion);
+    const std::optional<std::string> &fileVersion);
 
 /// versionClick for the running executable.
 void ShowVersion(Dialogs &dialogs);
@@ -99,7 +99,7 @@ void LookHelp(Dialogs &dialogs, const HelpViewer &show, const std::string &progr
 void LookHelp(Dialogs &dialogs, const HelpViewer &show);
 
 /// The warning for a help file that is there but cannot be read as one.
-inline constexpr std::string_view HelpUnreadableMessage =
-    "Velmaro.chmを開けません。ヘルプファイルが壊れているか、ヘルプファイルではありません";
+inline constexpr std::string_view HelpUnreadableMessage
+    = "Velmaro.chmを開けません。ヘルプファイルが壊れているか、ヘルプファイルではありません";
 
 } // namespace velmaro

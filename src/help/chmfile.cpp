@@ -42,12 +42,17 @@ std::string_view cString(std::string_view data)
 std::string charsetOfLanguage(std::uint32_t lcid)
 {
     switch (lcid & 0x3ff) { // the primary language
-    case 0x11: return "windows-31j";
-    case 0x12: return "windows-949";
-    case 0x04: return (lcid & 0xffff) == 0x0404 || (lcid & 0xffff) == 0x0c04 ? "windows-950"
-                                                                              : "windows-936";
-    case 0x19: return "windows-1251";
-    default: return "windows-1252";
+    case 0x11:
+        return "windows-31j";
+    case 0x12:
+        return "windows-949";
+    case 0x04:
+        return (lcid & 0xffff) == 0x0404 || (lcid & 0xffff) == 0x0c04 ? "windows-950"
+                                                                      : "windows-936";
+    case 0x19:
+        return "windows-1251";
+    default:
+        return "windows-1252";
     }
 }
 
@@ -60,20 +65,20 @@ bool holdsItsDeclaredSize(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     char header[0x48];
     char section[0x18];
     bool whole = ::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == sizeof header;
     if (whole) {
         const std::string_view bytes(header, sizeof header);
         const std::uint64_t place = littleEndian(bytes, 0x38, 4)
-                                    | (static_cast<std::uint64_t>(littleEndian(bytes, 0x3c, 4)) << 32);
+            | (static_cast<std::uint64_t>(littleEndian(bytes, 0x3c, 4)) << 32);
         whole = place < static_cast<std::uint64_t>(st.st_size)
-                && ::pread(fd, section, sizeof section, static_cast<off_t>(place)) == sizeof section;
+            && ::pread(fd, section, sizeof section, static_cast<off_t>(place)) == sizeof section;
         if (whole) {
             const std::string_view fields(section, sizeof section);
             const std::uint64_t size = littleEndian(fields, 0x08, 4)
-                                       | (static_cast<std::uint64_t>(littleEndian(fields, 0x0c, 4)) << 32);
+                | (static_cast<std::uint64_t>(littleEndian(fields, 0x0c, 4)) << 32);
             whole = size <= static_cast<std::uint64_t>(st.st_size);
         }
     }
@@ -119,8 +124,7 @@ std::optional<std::string> ChmFile::read(std::string_view path) const
     if (unit.length == 0)
         return bytes;
     const LONGINT64 got = chm_retrieve_object(m_handle, &unit,
-                                              reinterpret_cast<unsigned char *>(bytes.data()), 0,
-                                              static_cast<LONGINT64>(unit.length));
+        reinterpret_cast<unsigned char *>(bytes.data()), 0, static_cast<LONGINT64>(unit.length));
     // A damaged file gives fewer bytes than the object claims: no page at all
     // rather than a cut-off one.
     if (got != static_cast<LONGINT64>(unit.length))
@@ -153,14 +157,21 @@ bool ChmFile::readSystem()
             break;
         const std::string_view data = std::string_view(*system).substr(at + 4, length);
         switch (code) {
-        case 0: contentsFile = cString(data); break;
-        case 2: m_defaultTopic = cString(data); break;
-        case 3: title = cString(data); break;
+        case 0:
+            contentsFile = cString(data);
+            break;
+        case 2:
+            m_defaultTopic = cString(data);
+            break;
+        case 3:
+            title = cString(data);
+            break;
         case 4:
             if (data.size() >= 4)
                 m_charset = charsetOfLanguage(littleEndian(data, 0, 4));
             break;
-        default: break;
+        default:
+            break;
         }
         at += 4 + length;
     }

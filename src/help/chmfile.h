@@ -29,8 +29,8 @@ public:
     ChmFile &operator=(const ChmFile &) = delete;
 
     /// The bytes of the object \p path inside the file ("/index.html"; a
-    /// relative path counts from the top; no fragment: "#" is part of names). Nothing when there is no such
-    /// object or it cannot be read whole.
+    /// relative path counts from the top; no fragment: "#" is part of names). Nothing when there is
+    /// no such object or it cannot be read whole.
     [[nodiscard]] std::optional<std::string> read(std::string_view path) const;
 
     /// The file's own title; empty when it declares none.
@@ -53,7 +53,10 @@ public:
     [[nodiscard]] QString decodePage(std::string_view bytes) const;
 
 private:
-    explicit ChmFile(struct chmFile *handle) : m_handle(handle) {}
+    explicit ChmFile(struct chmFile *handle)
+        : m_handle(handle)
+    {
+    }
     bool readSystem();
     bool readContents(const std::string &contentsFile);
 

@@ -77,7 +77,7 @@ std::vector<Tag> readTags(const QString &html)
     };
     const auto isNameEnd = [&](qsizetype at) {
         return html[at].isSpace() || html[at] == QLatin1Char('>') || html[at] == QLatin1Char('=')
-               || html[at] == QLatin1Char('/');
+            || html[at] == QLatin1Char('/');
     };
     while ((i = html.indexOf(QLatin1Char('<'), i)) >= 0) {
         ++i;
@@ -146,8 +146,8 @@ std::vector<ContentsEntry> ParseContents(const QString &html)
         } else if (tag.name == QLatin1String("/ul")) {
             depth = std::max(depth - 1, -1);
         } else if (tag.name == QLatin1String("object")) {
-            inSitemap = tag.attribute(QStringLiteral("type")).toLower()
-                        == QLatin1String("text/sitemap");
+            inSitemap
+                = tag.attribute(QStringLiteral("type")).toLower() == QLatin1String("text/sitemap");
             entry = ContentsEntry {};
         } else if (tag.name == QLatin1String("param") && inSitemap) {
             const QString name = tag.attribute(QStringLiteral("name")).toLower();

@@ -11,9 +11,9 @@ namespace velmaro {
 
 /// One entry of the table of contents, in the order of the contents file.
 struct ContentsEntry {
-    QString name;       ///< the title the contents show
-    std::string local;  ///< the page inside the file ("/index.html#part"); empty for a heading
-    int depth = 0;      ///< 0 for the top level, one more per nested list
+    QString name; ///< the title the contents show
+    std::string local; ///< the page inside the file ("/index.html#part"); empty for a heading
+    int depth = 0; ///< 0 for the top level, one more per nested list
 };
 
 /// The entries of the contents file \p html (already decoded), in its order:

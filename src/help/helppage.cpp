@@ -13,7 +13,7 @@ std::string AsciiLower(std::string_view text)
 {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return result;
 }
 
@@ -21,9 +21,8 @@ QString DecodeCharset(std::string_view bytes, const std::string &charset)
 {
     // Code page 932 goes through the program's own conversion: the Microsoft
     // table, whatever name the page gives it.
-    static constexpr std::string_view cp932Names[] = {
-        "windows-31j", "shift_jis", "shift-jis", "sjis", "x-sjis", "cp932", "ms932", "ms_kanji",
-        "csshiftjis", "csWindows31J"};
+    static constexpr std::string_view cp932Names[] = { "windows-31j", "shift_jis", "shift-jis",
+        "sjis", "x-sjis", "cp932", "ms932", "ms_kanji", "csshiftjis", "csWindows31J" };
     const std::string name = AsciiLower(charset);
     for (std::string_view known : cp932Names) {
         if (name == AsciiLower(known))

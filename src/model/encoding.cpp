@@ -137,8 +137,7 @@ void appendUserAreaCode(char32_t c, std::string &out, bool &exact)
 // "?" when the area is used up, and for what is no character (a lone
 // surrogate), which also makes the text inexact.
 void U_CALLCONV writeUserAreaCode(const void *context, UConverterFromUnicodeArgs *args,
-                                  const UChar *, int32_t, UChar32 codePoint,
-                                  UConverterCallbackReason reason, UErrorCode *err)
+    const UChar *, int32_t, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
         return;
@@ -158,8 +157,7 @@ void U_CALLCONV writeUserAreaCode(const void *context, UConverterFromUnicodeArgs
 // after fromIcuControl would read as a DEL; this writes U+FFFD for every
 // byte sequence that is no character.
 void U_CALLCONV substituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args,
-                                               const char *, int32_t,
-                                               UConverterCallbackReason reason, UErrorCode *err)
+    const char *, int32_t, UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
         return;
@@ -184,8 +182,8 @@ bool icuToUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     if (mode == Mode::Strict) {
         ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     } else {
-        ucnv_setToUCallBack(conv, substituteReplacementCharacter, nullptr, nullptr, nullptr,
-                            &status);
+        ucnv_setToUCallBack(
+            conv, substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
     }
     if (U_FAILURE(status))
         return false;
@@ -193,8 +191,8 @@ bool icuToUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     const std::size_t start = out.size();
     out.resize(start + cp932.size() * 2 + 1);
     const int32_t length = ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data() + start),
-                                         static_cast<int32_t>(out.size() - start), cp932.data(),
-                                         static_cast<int32_t>(cp932.size()), &status);
+        static_cast<int32_t>(out.size() - start), cp932.data(), static_cast<int32_t>(cp932.size()),
+        &status);
     if (U_FAILURE(status))
         return false;
     out.resize(start + static_cast<std::size_t>(length));
@@ -234,11 +232,13 @@ bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     std::size_t start = 0; // the bytes from here on are not converted yet
     for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i)) {
         const auto lead = static_cast<unsigned char>(cp932[i]);
-        if (i + 1 == cp932.size() || !IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
+        if (i + 1 == cp932.size()
+            || !IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
             continue;
         if (!icuToUtf16(cp932.substr(start, i - start), mode, out))
             return false;
-        const char32_t c = userArea().charAt(UserAreaIndex(lead, static_cast<unsigned char>(cp932[i + 1])));
+        const char32_t c
+            = userArea().charAt(UserAreaIndex(lead, static_cast<unsigned char>(cp932[i + 1])));
         if (c == 0 && mode == Mode::Strict)
             return false;
         appendUtf16(c == 0 ? 0xFFFD : c, out);
@@ -269,10 +269,9 @@ void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
     // Every UTF-16 unit gives at most two bytes.
     const std::size_t start = out.size();
     out.resize(start + icuText.size() * 2 + 1);
-    const int32_t length =
-        ucnv_fromUChars(conv, out.data() + start, static_cast<int32_t>(out.size() - start),
-                        reinterpret_cast<const UChar *>(icuText.data()),
-                        static_cast<int32_t>(icuText.size()), &status);
+    const int32_t length = ucnv_fromUChars(conv, out.data() + start,
+        static_cast<int32_t>(out.size() - start), reinterpret_cast<const UChar *>(icuText.data()),
+        static_cast<int32_t>(icuText.size()), &status);
     if (U_FAILURE(status)) {
         out.resize(start);
         out.append(text.size(), '?');
@@ -332,8 +331,9 @@ std::string remapLegacyUserArea(std::string_view legacy, bool &exact)
         const std::size_t length = CharLength(legacy, i);
         const auto lead = static_cast<unsigned char>(legacy[i]);
         if (length == 2 && IsUserAreaCode(lead, static_cast<unsigned char>(legacy[i + 1])))
-            appendUserAreaCode(
-                0xE000 + static_cast<char32_t>(UserAreaIndex(lead, static_cast<unsigned char>(legacy[i + 1]))),
+            appendUserAreaCode(0xE000
+                    + static_cast<char32_t>(
+                        UserAreaIndex(lead, static_cast<unsigned char>(legacy[i + 1]))),
                 out, exact);
         else
             out.append(legacy.substr(i, length));

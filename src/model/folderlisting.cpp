@@ -32,7 +32,7 @@ struct CollatorCloser {
 // as the C library chooses it.
 std::string collationLocale()
 {
-    for (const char *var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    for (const char *var : { "LC_ALL", "LC_COLLATE", "LANG" }) {
         const char *value = std::getenv(var);
         if (value && *value) {
             std::string locale(value);
@@ -120,11 +120,11 @@ bool isFolder(int dirFd, const dirent *entry)
 std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names)
 {
     std::vector<std::size_t> order(utf8Names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
     UCollator *collator = nameCollator();
     if (!collator) {
         std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return utf8Names[a] < utf8Names[b]; });
+            [&](std::size_t a, std::size_t b) { return utf8Names[a] < utf8Names[b]; });
         return order;
     }
 
@@ -139,22 +139,21 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
         int32_t length = 0;
         UErrorCode status = U_ZERO_ERROR;
         u_strFromUTF8WithSub(reinterpret_cast<UChar *>(utf16.data()),
-                             static_cast<int32_t>(utf16.size()), &length, name.data(),
-                             static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
+            static_cast<int32_t>(utf16.size()), &length, name.data(),
+            static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
         if (U_FAILURE(status))
             length = 0;
         int32_t keyLength = 0;
         for (;;) {
             keyLength = ucol_getSortKey(collator, reinterpret_cast<const UChar *>(utf16.data()),
-                                        length, reinterpret_cast<uint8_t *>(key.data()),
-                                        static_cast<int32_t>(key.size()));
+                length, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
             if (keyLength <= static_cast<int32_t>(key.size()))
                 break;
             key.resize(static_cast<std::size_t>(keyLength));
         }
         // The key ends with a zero byte, which the comparison does not need.
         const std::size_t used = keyLength > 0 ? static_cast<std::size_t>(keyLength - 1) : 0;
-        spans[i] = {keys.size(), used};
+        spans[i] = { keys.size(), used };
         keys.append(key.data(), used);
     }
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -197,7 +196,8 @@ std::vector<std::string> ReadFolderFiles(
             break;
         }
         if (entry->d_name[0] == '.' || isFolder(dirFd, entry)) {
-            if (unlisted && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            if (unlisted && std::strcmp(entry->d_name, ".") != 0
+                && std::strcmp(entry->d_name, "..") != 0)
                 unlisted->emplace_back(entry->d_name);
             continue;
         }
@@ -219,7 +219,7 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
     std::vector<FileEntry> files;
     files.reserve(diskNames.size());
     for (std::string &name : diskNames)
-        files.push_back({std::move(name), {}});
+        files.push_back({ std::move(name), {} });
     diskNames = {};
 
     // Names sort by their characters: UTF-8 names as they are on disk,
@@ -261,8 +261,8 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
             ++end;
         if (end - j > 1)
             std::sort(order.begin() + static_cast<std::ptrdiff_t>(j),
-                      order.begin() + static_cast<std::ptrdiff_t>(end),
-                      [&](std::size_t a, std::size_t b) { return diskOf(a) < diskOf(b); });
+                order.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](std::size_t a, std::size_t b) { return diskOf(a) < diskOf(b); });
         j = end;
     }
     sortNames = {};

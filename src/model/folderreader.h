@@ -10,7 +10,7 @@ namespace velmaro {
 /// What a directory entry is, as far as the directory itself tells.
 enum class EntryKind {
     Folder, ///< a directory
-    Other,  ///< a file, FIFO, socket or device: never a folder
+    Other, ///< a file, FIFO, socket or device: never a folder
     Unsure, ///< a symbolic link, or a file system that does not say the kind
 };
 
@@ -26,7 +26,7 @@ public:
     /// be read or its reading fails part-way; \p each may have been called
     /// for some entries then.
     virtual bool readEntries(const std::string &path,
-                             const std::function<void(std::string_view name, EntryKind kind)> &each)
+        const std::function<void(std::string_view name, EntryKind kind)> &each)
         = 0;
 
     /// True when \p path names a folder, following symbolic links (a broken
@@ -42,6 +42,7 @@ public:
 /// directories, hidden ones included; files, FIFOs, sockets, devices and
 /// broken links are left out. Only entries whose kind is unsure are asked
 /// about with isFolder(). A folder that cannot be read gives none.
-[[nodiscard]] std::vector<std::string> ListSubFolders(FolderReader &reader, const std::string &path);
+[[nodiscard]] std::vector<std::string> ListSubFolders(
+    FolderReader &reader, const std::string &path);
 
 } // namespace velmaro

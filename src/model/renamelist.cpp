@@ -98,7 +98,7 @@ bool RenameList::holdsFiles(const std::vector<std::string> &diskNames) const
     // As many distinct names as rows, each the name of a row: then every row
     // is one of them, and none twice.
     return std::all_of(diskNames.begin(), diskNames.end(),
-                       [&](const std::string &name) { return rows.count(name) != 0; });
+        [&](const std::string &name) { return rows.count(name) != 0; });
 }
 
 void RenameList::setAllChecks(std::string_view mark)

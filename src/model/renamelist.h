@@ -69,7 +69,6 @@ public:
     /// setFile() and clearRow(). Out-of-range cells are ignored.
     void setCell(int col, int row, std::string_view text);
 
-
     /// Writes data row \p row for a file, as a load does: checked, the name,
     /// no new name, the name's base and extension.
     void setFile(int row, FileEntry file);
@@ -87,7 +86,10 @@ public:
 
     /// Writes every data row as a load of its file writes it: checked "1",
     /// no new name; name, base, extension, name on disk and exactness stay.
-    void resetToLoaded() { keepRows([](std::string_view) { return true; }); }
+    void resetToLoaded()
+    {
+        keepRows([](std::string_view) { return true; });
+    }
 
     /// True when data row \p row is checked: its ColCheck is exactly "1".
     [[nodiscard]] bool isChecked(int row) const noexcept

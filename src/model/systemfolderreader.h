@@ -9,7 +9,7 @@ namespace velmaro {
 class SystemFolderReader final : public FolderReader {
 public:
     bool readEntries(const std::string &path,
-                     const std::function<void(std::string_view name, EntryKind kind)> &each) override;
+        const std::function<void(std::string_view name, EntryKind kind)> &each) override;
     [[nodiscard]] bool isFolder(const std::string &path) override;
 };
 

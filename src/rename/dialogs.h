@@ -6,11 +6,11 @@ namespace velmaro {
 
 /// The kinds of message box the program shows.
 enum class MessageKind {
-    Warning,      ///< "警告", OK: refused input
-    Error,        ///< "エラー", OK: a failed rename
-    Information,  ///< "情報", OK: completion, the about box
+    Warning, ///< "警告", OK: refused input
+    Error, ///< "エラー", OK: a failed rename
+    Information, ///< "情報", OK: completion, the about box
     Confirmation, ///< "確認", Yes and No; Yes is the default
-    AppError,     ///< "Velmaro", stop icon, OK: an error that ended a handler
+    AppError, ///< "Velmaro", stop icon, OK: an error that ended a handler
 };
 
 /// Every question and message to the user goes through this interface: the

@@ -201,7 +201,7 @@ private:
             for (unsigned trail = 0; trail < 256; ++trail) {
                 const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
                 learn(m_double[leadIndex(static_cast<unsigned char>(lead)) * 256 + trail],
-                      std::string_view(pair, 2));
+                    std::string_view(pair, 2));
             }
         }
     }
@@ -366,7 +366,8 @@ std::uint32_t RenamePreview::internFolderName(std::string_view name, std::size_t
 
 std::string_view RenamePreview::nameOf(std::uint32_t entry) const noexcept
 {
-    return entry < m_folder.size() ? m_folder.name(entry) : m_newNames.name(entry - m_folder.size());
+    return entry < m_folder.size() ? m_folder.name(entry)
+                                   : m_newNames.name(entry - m_folder.size());
 }
 
 void RenamePreview::forgetNewNames()
@@ -452,7 +453,8 @@ void RenamePreview::beginReset(const RenameList &list)
 
 // A row's new name as the table will meet it: its hash and, when it is not
 // plain ASCII, its name on disk (UTF-8) and that name's hash.
-RenamePreview::NewName RenamePreview::prepare(const RenameList &list, int row, std::string &disk) const
+RenamePreview::NewName RenamePreview::prepare(
+    const RenameList &list, int row, std::string &disk) const
 {
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
     NewName n;
@@ -464,7 +466,8 @@ RenamePreview::NewName RenamePreview::prepare(const RenameList &list, int row, s
     n.forbidden = !IsValidNameText(newName);
     // Only a checked row of a name short enough is ever tried on disk.
     n.disk = NewName::Fails;
-    if (list.isChecked(row) && newName.size() <= MaxNameBytes && DiskChars::instance().convert(newName, disk))
+    if (list.isChecked(row) && newName.size() <= MaxNameBytes
+        && DiskChars::instance().convert(newName, disk))
         n.disk = NewName::Converted;
     if (n.disk == NewName::Converted)
         n.diskHash = hashOf(disk);
@@ -525,7 +528,8 @@ bool RenamePreview::advance(const RenameList &list, int rows)
         s.target = {};
         const auto at = static_cast<std::size_t>(row);
         readRow(list, row, m_prepared[at],
-                std::string_view(m_diskBytes).substr(m_diskStarts[at], m_diskStarts[at + 1] - m_diskStarts[at]));
+            std::string_view(m_diskBytes)
+                .substr(m_diskStarts[at], m_diskStarts[at + 1] - m_diskStarts[at]));
         if (s.tried) {
             Group &keyGroup = group(&Entry::key, s.key.entry);
             if (keyGroup.first == 0)
@@ -542,14 +546,15 @@ bool RenamePreview::advance(const RenameList &list, int rows)
     return m_passRow == 0;
 }
 
-void RenamePreview::readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk)
+void RenamePreview::readRow(
+    const RenameList &list, int row, const NewName &prepared, std::string_view disk)
 {
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
     // The readiness pass unchecks a checked row without a name or a new
     // name before any check looks at it.
-    const bool ready = list.isChecked(row) && !newName.empty()
-        && !list.cell(RenameList::ColName, row).empty();
+    const bool ready
+        = list.isChecked(row) && !newName.empty() && !list.cell(RenameList::ColName, row).empty();
     s.checkProblem = RowProblem::None;
     if (ready && prepared.forbidden)
         s.checkProblem = RowProblem::ForbiddenChar;
@@ -640,7 +645,8 @@ void RenamePreview::evaluate(int row)
     bool occupied = maker != 0 && maker < row;
     if (!occupied && e.inFolder) {
         const int holder = e.sourceRow;
-        occupied = !(holder != 0 && holder < row && m_rows[static_cast<std::size_t>(holder)].renames);
+        occupied
+            = !(holder != 0 && holder < row && m_rows[static_cast<std::size_t>(holder)].renames);
     }
     if (occupied)
         s.diskProblem = RowProblem::Occupied;

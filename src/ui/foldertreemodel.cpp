@@ -48,7 +48,7 @@ struct FolderTreeModel::Node {
     Node *parent = nullptr;
     int row = 0;
     bool fetched = false; // the sub-folders have been read
-    bool stale = false;   // read them again when next expanded
+    bool stale = false; // read them again when next expanded
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -174,7 +174,7 @@ void FolderTreeModel::adoptChildren(Node *parent, std::vector<std::string> names
     auto &children = parent->children;
     beginInsertRows(indexOf(parent), firstRow, firstRow + static_cast<int>(nodes.size()) - 1);
     children.insert(children.begin() + firstRow, std::make_move_iterator(nodes.begin()),
-                    std::make_move_iterator(nodes.end()));
+        std::make_move_iterator(nodes.end()));
     for (std::size_t row = static_cast<std::size_t>(firstRow); row < children.size(); ++row)
         children[row]->row = static_cast<int>(row);
     endInsertRows();
@@ -200,11 +200,13 @@ QModelIndex FolderTreeModel::indexForPath(const std::string &path)
         return {};
     const std::vector<std::string_view> topNames = pathNames(top->name);
     const std::vector<std::string_view> names = pathNames(path);
-    if (names.size() < topNames.size() || !std::equal(topNames.begin(), topNames.end(), names.begin()))
+    if (names.size() < topNames.size()
+        || !std::equal(topNames.begin(), topNames.end(), names.begin()))
         return {};
 
     QModelIndex current = indexOf(top);
-    for (auto it = names.begin() + static_cast<std::ptrdiff_t>(topNames.size()); it != names.end(); ++it) {
+    for (auto it = names.begin() + static_cast<std::ptrdiff_t>(topNames.size()); it != names.end();
+         ++it) {
         const std::string_view name = *it;
         const auto find = [&]() -> QModelIndex {
             for (const auto &child : nodeOf(current)->children)
@@ -260,7 +262,7 @@ void FolderTreeModel::refresh(const QModelIndex &index)
             --first;
         beginRemoveRows(index, static_cast<int>(first), static_cast<int>(end) - 1);
         children.erase(children.begin() + static_cast<std::ptrdiff_t>(first),
-                       children.begin() + static_cast<std::ptrdiff_t>(end));
+            children.begin() + static_cast<std::ptrdiff_t>(end));
         for (std::size_t row = first; row < children.size(); ++row)
             children[row]->row = static_cast<int>(row);
         endRemoveRows();
@@ -281,8 +283,9 @@ void FolderTreeModel::refresh(const QModelIndex &index)
         std::size_t j = i;
         while (j < names.size() && !kept.count(names[j]))
             ++j;
-        std::vector<std::string> fresh(std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(i)),
-                                       std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(j)));
+        std::vector<std::string> fresh(
+            std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(i)),
+            std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(j)));
         adoptChildren(node, std::move(fresh), static_cast<int>(row));
         row += j - i;
         i = j;

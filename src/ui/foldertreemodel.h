@@ -21,19 +21,19 @@ class FolderTreeModel final : public QAbstractItemModel {
 public:
     /// \p reader must outlive the model. \p top (absolute, bytes as on
     /// disk) is the one folder at the top.
-    explicit FolderTreeModel(FolderReader &reader, std::string top = "/",
-                             QObject *parent = nullptr);
+    explicit FolderTreeModel(
+        FolderReader &reader, std::string top = "/", QObject *parent = nullptr);
     ~FolderTreeModel() override;
 
-    [[nodiscard]] QModelIndex index(int row, int column,
-                                    const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QModelIndex index(
+        int row, int column, const QModelIndex &parent = {}) const override;
     [[nodiscard]] QModelIndex parent(const QModelIndex &child) const override;
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] bool hasChildren(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role) const override;
+    [[nodiscard]] QVariant headerData(
+        int section, Qt::Orientation orientation, int role) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
     [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;

@@ -29,7 +29,11 @@ std::string pagePath(const QUrl &url)
 // sheet, its images) comes out of the help file.
 class HelpBrowser final : public QTextBrowser {
 public:
-    HelpBrowser(const ChmFile &file, QWidget *parent) : QTextBrowser(parent), m_file(file) {}
+    HelpBrowser(const ChmFile &file, QWidget *parent)
+        : QTextBrowser(parent)
+        , m_file(file)
+    {
+    }
 
     QVariant loadResource(int type, const QUrl &name) override
     {
@@ -61,7 +65,8 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     , m_file(std::move(file))
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    const QString title = m_file->title().isEmpty() ? QStringLiteral("Velmaro.chm") : m_file->title();
+    const QString title
+        = m_file->title().isEmpty() ? QStringLiteral("Velmaro.chm") : m_file->title();
     setWindowTitle(title);
     setAccessibleName(title);
     // The help stays open beside the main window but never keeps the program
@@ -87,7 +92,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     splitter->addWidget(m_contents);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 660});
+    splitter->setSizes({ 240, 660 });
     setCentralWidget(splitter);
 
     // The desktop's own icons where its theme has them.
@@ -98,15 +103,18 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     tools->setObjectName(QStringLiteral("HelpTools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = tools->addAction(themeIcon("go-previous", QStyle::SP_ArrowBack), QStringLiteral("戻る"));
+    m_back
+        = tools->addAction(themeIcon("go-previous", QStyle::SP_ArrowBack), QStringLiteral("戻る"));
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setShortcuts(QKeySequence::Back);
     m_back->setEnabled(false);
-    m_forward = tools->addAction(themeIcon("go-next", QStyle::SP_ArrowForward), QStringLiteral("進む"));
+    m_forward
+        = tools->addAction(themeIcon("go-next", QStyle::SP_ArrowForward), QStringLiteral("進む"));
     m_forward->setObjectName(QStringLiteral("Forward"));
     m_forward->setShortcuts(QKeySequence::Forward);
     m_forward->setEnabled(false);
-    m_home = tools->addAction(themeIcon("go-home", QStyle::SP_DirHomeIcon), QStringLiteral("最初のページ"));
+    m_home = tools->addAction(
+        themeIcon("go-home", QStyle::SP_DirHomeIcon), QStringLiteral("最初のページ"));
     m_home->setObjectName(QStringLiteral("Home"));
     m_home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
 

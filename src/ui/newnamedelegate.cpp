@@ -32,8 +32,8 @@ public:
 
 } // namespace
 
-QWidget *NewNameDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                       const QModelIndex &) const
+QWidget *NewNameDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("MoStgEditor"));
@@ -41,7 +41,8 @@ QWidget *NewNameDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     editor->setFrame(false);
     editor->setValidator(new Cp932LengthValidator(editor));
     auto *self = const_cast<NewNameDelegate *>(this);
-    connect(editor, &QLineEdit::textEdited, self, [self, editor] { Q_EMIT self->commitData(editor); });
+    connect(
+        editor, &QLineEdit::textEdited, self, [self, editor] { Q_EMIT self->commitData(editor); });
     m_editor = editor;
     return editor;
 }
@@ -54,8 +55,8 @@ void NewNameDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         line->setText(text);
 }
 
-void NewNameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                   const QModelIndex &index) const
+void NewNameDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
 }
@@ -74,7 +75,7 @@ void NewNameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
     option->palette.setColor(QPalette::WindowText, error);
     const QStyle *style = option->widget ? option->widget->style() : QApplication::style();
     option->icon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                                    style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, option->widget));
+        style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, option->widget));
     const int side = std::max(8, option->fontMetrics.height() - 4);
     option->decorationSize = QSize(side, side);
     option->decorationPosition = QStyleOptionViewItem::Left;

@@ -52,7 +52,7 @@ protected:
         const QRect textRect = rect.adjusted(2, 0, -2, -1);
         painter->setPen(QApplication::palette("QMenu").color(QPalette::WindowText));
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+            fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
         painter->restore();
     }
 };
@@ -71,8 +71,8 @@ RenameGrid::RenameGrid(QWidget *parent)
     setAlternatingRowColors(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::DoubleClicked);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::DoubleClicked);
     setWordWrap(false);
     setShowGrid(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -91,15 +91,15 @@ RenameGrid::RenameGrid(QWidget *parent)
     // grid's pop-up menu too.
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
-            [this](const QPoint &pos) { openPopup(horizontalHeader()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { openPopup(horizontalHeader()->mapToGlobal(pos)); });
 }
 
 void RenameGrid::setRenameModel(RenameListModel *model)
 {
     m_model = model;
     setModel(model);
-    const std::pair<int, int> widths[] = {{RenameList::ColCheck, 25}, {RenameList::ColName, 224},
-                                          {RenameList::ColNewName, 207}, {RenameList::ColExt, 60}};
+    const std::pair<int, int> widths[] = { { RenameList::ColCheck, 25 },
+        { RenameList::ColName, 224 }, { RenameList::ColNewName, 207 }, { RenameList::ColExt, 60 } };
     for (const auto &[col, width] : widths)
         horizontalHeader()->resizeSection(RenameListModel::modelColumn(col), width);
 }
@@ -163,9 +163,9 @@ void RenameGrid::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex current = currentIndex();
     if (isCheckCell(current) && m_model && state() != QAbstractItemView::EditingState) {
-        const bool opensEditor = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return ||
-                                 event->key() == Qt::Key_Enter ||
-                                 (!event->text().isEmpty() && event->text().at(0).isPrint());
+        const bool opensEditor = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter
+            || (!event->text().isEmpty() && event->text().at(0).isPrint());
         if (opensEditor) {
             // The check cell's editor is a check box: what is typed is never
             // stored, only the box's state.
@@ -201,8 +201,8 @@ void RenameGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
 {
     // Tab and Shift+Tab in the editor leave the grid as they do from a cell,
     // instead of opening the editor of the next or previous cell.
-    const bool leave = hint == QAbstractItemDelegate::EditNextItem ||
-                       hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem
+        || hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (leave)
         focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);

@@ -64,7 +64,8 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
         if (role == Qt::CheckStateRole)
             return m_list.isChecked(row) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole)
-            return m_list.isChecked(row) ? QStringLiteral("チェックあり") : QStringLiteral("チェックなし");
+            return m_list.isChecked(row) ? QStringLiteral("チェックあり")
+                                         : QStringLiteral("チェックなし");
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
@@ -117,8 +118,8 @@ Qt::ItemFlags RenameListModel::flags(const QModelIndex &index) const
 
 bool RenameListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole ||
-        listColumn(index.column()) != RenameList::ColNewName)
+    if (!index.isValid() || role != Qt::EditRole
+        || listColumn(index.column()) != RenameList::ColNewName)
         return false;
     const std::string text = ToCp932(value.toString());
     if (text == m_list.cell(RenameList::ColNewName, index.row() + 1))
@@ -145,7 +146,7 @@ void RenameListModel::rowChanged(int row)
     const RenamePreview::RowSpan span = m_preview.rowChanged(m_list, row);
     if (span.first <= span.last)
         Q_EMIT dataChanged(index(span.first - 1, modelColumn(RenameList::ColNewName)),
-                           index(span.last - 1, modelColumn(RenameList::ColNewName)));
+            index(span.last - 1, modelColumn(RenameList::ColNewName)));
     if (wasPending) {
         m_marksTimer.stop();
         Q_EMIT marksReady();
@@ -176,8 +177,8 @@ void RenameListModel::columnChanged(int col)
         startMarks();
         // The marks show in the new-name column, whichever column changed.
         const int first = std::min(modelColumn(col), modelColumn(RenameList::ColNewName));
-        Q_EMIT dataChanged(index(0, first),
-                           index(rowCount() - 1, modelColumn(RenameList::ColNewName)));
+        Q_EMIT dataChanged(
+            index(0, first), index(rowCount() - 1, modelColumn(RenameList::ColNewName)));
         return;
     }
     if (modelColumn(col) < 0)

@@ -58,8 +58,8 @@ ShellTreeView::ShellTreeView(QWidget *parent)
 {
 }
 
-ShellTreeView::ShellTreeView(std::unique_ptr<FolderReader> reader, const std::string &top,
-                             QWidget *parent)
+ShellTreeView::ShellTreeView(
+    std::unique_ptr<FolderReader> reader, const std::string &top, QWidget *parent)
     : QTreeView(parent)
     , m_reader(std::move(reader))
     , m_model(new FolderTreeModel(*m_reader, top, this))
@@ -86,7 +86,7 @@ ShellTreeView::ShellTreeView(std::unique_ptr<FolderReader> reader, const std::st
     // The tree does not watch the disk; a folder collapsed and expanded
     // again shows its sub-folders as they are now.
     connect(this, &QTreeView::collapsed, m_model,
-            [this](const QModelIndex &index) { m_model->markStale(index); });
+        [this](const QModelIndex &index) { m_model->markStale(index); });
     connect(this, &QTreeView::expanded, m_model, [this](const QModelIndex &index) {
         if (m_model->isStale(index))
             m_model->refresh(index);
@@ -224,9 +224,8 @@ void ShellTreeView::currentChanged(const QModelIndex &current, const QModelIndex
 
 void ShellTreeView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QModelIndex index = event->reason() == QContextMenuEvent::Keyboard
-        ? currentIndex()
-        : indexAt(event->pos());
+    const QModelIndex index
+        = event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
     if (!index.isValid())
         return;
     const std::string path = m_model->path(index);
@@ -235,8 +234,8 @@ void ShellTreeView::contextMenuEvent(QContextMenuEvent *event)
     QAction *open = menu.addAction(QStringLiteral("ファイルマネージャで開く"));
     connect(open, &QAction::triggered, this, [this, &path] { m_openFolder(fileUrl(path)); });
     menu.exec(event->reason() == QContextMenuEvent::Keyboard
-                  ? viewport()->mapToGlobal(visualRect(index).center())
-                  : event->globalPos());
+            ? viewport()->mapToGlobal(visualRect(index).center())
+            : event->globalPos());
 }
 
 } // namespace velmaro

@@ -26,8 +26,8 @@ public:
     explicit ShellTreeView(QWidget *parent = nullptr);
     /// A tree from the folder \p top (absolute, bytes as on disk) down that
     /// reads folders through \p reader.
-    ShellTreeView(std::unique_ptr<FolderReader> reader, const std::string &top,
-                  QWidget *parent = nullptr);
+    ShellTreeView(
+        std::unique_ptr<FolderReader> reader, const std::string &top, QWidget *parent = nullptr);
     ~ShellTreeView() override;
 
     /// Selects, reveals and expands the folder \p path (absolute, bytes as on

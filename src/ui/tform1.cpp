@@ -51,8 +51,8 @@ public:
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
+    font.setFamilies({ QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif") });
     font.setPixelSize(12);
     return font;
 }
@@ -60,7 +60,7 @@ QFont windowFont()
 // A control at its designed place: a size of -1 lets it size itself.
 template <typename W>
 W *place(QWidget *parent, const char *name, const QString &accessible, int x, int y, int w = -1,
-         int h = -1)
+    int h = -1)
 {
     auto *widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -76,8 +76,8 @@ W *place(QWidget *parent, const char *name, const QString &accessible, int x, in
 
 // A control with a caption: its caption is also its accessible name.
 template <typename W>
-W *placeText(QWidget *parent, const char *name, const QString &text, int x, int y, int w = -1,
-             int h = -1)
+W *placeText(
+    QWidget *parent, const char *name, const QString &text, int x, int y, int w = -1, int h = -1)
 {
     QString accessible = text.trimmed();
     accessible.remove(QLatin1Char('&'));
@@ -142,7 +142,7 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     Splitter1->addWidget(MoStg);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({177, 496});
+    Splitter1->setSizes({ 177, 496 });
     Splitter1->setCollapsible(1, false);
     layout->addWidget(Splitter1, 1);
 
@@ -223,16 +223,19 @@ void TForm1::buildTabs()
     edt1from->setText(QStringLiteral("1"));
     edt1from->setAttribute(Qt::WA_InputMethodEnabled, false);
     placeText<QLabel>(ts1, "Label4", QStringLiteral("文字目に"), 72, 12);
-    edt1Insert = place<QLineEdit>(ts1, "edt1Insert", QStringLiteral("追加する文字"), 160, 10, 233, 20);
+    edt1Insert
+        = place<QLineEdit>(ts1, "edt1Insert", QStringLiteral("追加する文字"), 160, 10, 233, 20);
     placeText<QLabel>(ts1, "Label5", QStringLiteral("を追加する"), 400, 16);
     rb2 = placeText<QRadioButton>(ts1, "rb2", QStringLiteral("　最後尾に"), 8, 32, 81, 17);
     btnPrev1 = placeText<QPushButton>(ts1, "btnPrev1", QStringLiteral("追加"), 583, 53, 75, 25);
     btnPrev1->setToolTip(QStringLiteral("ファイル名を追加します、まだ実際には変更されません"));
 
     ts2 = newSheet(pc1, "ts2", QStringLiteral("削除"));
-    rbForward = place<QRadioButton>(ts2, "rbForward", QStringLiteral("位置を指定して削除"), 8, 8, 17, 17);
+    rbForward
+        = place<QRadioButton>(ts2, "rbForward", QStringLiteral("位置を指定して削除"), 8, 8, 17, 17);
     rbForward->setChecked(true);
-    edt2from = place<TSaNumEdit>(ts2, "edt2from", QStringLiteral("削除を始める位置"), 32, 8, 33, 20);
+    edt2from
+        = place<TSaNumEdit>(ts2, "edt2from", QStringLiteral("削除を始める位置"), 32, 8, 33, 20);
     edt2from->setText(QStringLiteral("1"));
     placeText<QLabel>(ts2, "Label1", QStringLiteral("文字目から"), 72, 12);
     edt2to = place<TSaNumEdit>(ts2, "edt2to", QStringLiteral("削除する文字数"), 168, 8, 33, 20);
@@ -247,7 +250,8 @@ void TForm1::buildTabs()
     ts3 = newSheet(pc1, "ts3", QStringLiteral("前後入替"));
     edtInput3 = place<QLineEdit>(ts3, "edtInput3", QStringLiteral("区切りの文字"), 16, 10, 169, 20);
     placeText<QLabel>(ts3, "Label8", QStringLiteral("の前後を入替える"), 200, 16);
-    cb3 = placeText<QCheckBox>(ts3, "cb3", QStringLiteral("拡張子は入替えに含まない"), 16, 40, 161, 17);
+    cb3 = placeText<QCheckBox>(
+        ts3, "cb3", QStringLiteral("拡張子は入替えに含まない"), 16, 40, 161, 17);
     cb3->setChecked(true);
     btnPrev3 = placeText<QPushButton>(ts3, "btnPrev3", QStringLiteral("入替え"), 584, 53, 75, 25);
 
@@ -256,63 +260,103 @@ void TForm1::buildTabs()
     placeText<QLabel>(ts4, "Label6", QStringLiteral("を"), 160, 18);
     edtNew = place<QLineEdit>(ts4, "edtNew", QStringLiteral("置換後の文字"), 16, 34, 137, 20);
     placeText<QLabel>(ts4, "Label7", QStringLiteral("に置換える"), 160, 42);
-    cbFirstorAll = placeText<QCheckBox>(ts4, "cbFirstorAll", QStringLiteral("全て置換える"), 248, 14, 97, 17);
+    cbFirstorAll = placeText<QCheckBox>(
+        ts4, "cbFirstorAll", QStringLiteral("全て置換える"), 248, 14, 97, 17);
     cbFirstorAll->setChecked(true);
     btnPrev4 = placeText<QPushButton>(ts4, "btnPrev4", QStringLiteral("置換え"), 584, 53, 75, 25);
 
     ts5 = newSheet(pc1, "ts5", QStringLiteral("全角/半角"));
-    rb1Byte = placeText<QRadioButton>(ts5, "rb1Byte", QStringLiteral(" 全角を半角にする"), 8, 8, 113, 17);
+    rb1Byte = placeText<QRadioButton>(
+        ts5, "rb1Byte", QStringLiteral(" 全角を半角にする"), 8, 8, 113, 17);
     rb1Byte->setChecked(true);
-    rb2Byte = placeText<QRadioButton>(ts5, "rb2Byte", QStringLiteral(" 半角を全角にする"), 8, 32, 113, 17);
-    cb5 = placeText<QCheckBox>(ts5, "cb5", QStringLiteral("拡張子は変換に含まない"), 168, 8, 169, 17);
+    rb2Byte = placeText<QRadioButton>(
+        ts5, "rb2Byte", QStringLiteral(" 半角を全角にする"), 8, 32, 113, 17);
+    cb5 = placeText<QCheckBox>(
+        ts5, "cb5", QStringLiteral("拡張子は変換に含まない"), 168, 8, 169, 17);
     cb5->setChecked(true);
     btnPrev5 = placeText<QPushButton>(ts5, "btnPrev5", QStringLiteral("変換"), 584, 53, 75, 25);
 
     ts6 = newSheet(pc1, "ts6", QStringLiteral("大文字/小文字"));
-    rbSmall = placeText<QRadioButton>(ts6, "rbSmall", QStringLiteral(" 大文字を小文字にする"), 8, 8, 137, 17);
+    rbSmall = placeText<QRadioButton>(
+        ts6, "rbSmall", QStringLiteral(" 大文字を小文字にする"), 8, 8, 137, 17);
     rbSmall->setChecked(true);
-    rbBig = placeText<QRadioButton>(ts6, "rbBig", QStringLiteral(" 小文字を大文字にする"), 8, 32, 137, 17);
+    rbBig = placeText<QRadioButton>(
+        ts6, "rbBig", QStringLiteral(" 小文字を大文字にする"), 8, 32, 137, 17);
     btnPrev6 = placeText<QPushButton>(ts6, "btnPrev6", QStringLiteral("変換"), 584, 53, 75, 25);
 
     ts7 = newSheet(pc1, "ts7", QStringLiteral("検索"));
     edtFind = place<QLineEdit>(ts7, "edtFind", QStringLiteral("検索する文字"), 16, 8, 145, 20);
-    rbInclude = placeText<QRadioButton>(ts7, "rbInclude", QStringLiteral("を含む"), 176, 8, 113, 17);
+    rbInclude
+        = placeText<QRadioButton>(ts7, "rbInclude", QStringLiteral("を含む"), 176, 8, 113, 17);
     rbInclude->setChecked(true);
-    rbExcept = placeText<QRadioButton>(ts7, "rbExcept", QStringLiteral("を含まない"), 176, 32, 113, 17);
-    chbBS = placeText<QCheckBox>(ts7, "chbBS", QStringLiteral("大文字/小文字を区別しない"), 344, 8, 169, 17);
+    rbExcept
+        = placeText<QRadioButton>(ts7, "rbExcept", QStringLiteral("を含まない"), 176, 32, 113, 17);
+    chbBS = placeText<QCheckBox>(
+        ts7, "chbBS", QStringLiteral("大文字/小文字を区別しない"), 344, 8, 169, 17);
     chbBS->setChecked(true);
     btnPrev7 = placeText<QPushButton>(ts7, "btnPrev7", QStringLiteral("検索"), 584, 53, 75, 25);
 }
 
 void TForm1::buildBottomStrip()
 {
-    cbAll = placeText<QCheckBox>(pnlBottom, "cbAll", QStringLiteral("全てチェック"), 181, 8, 89, 17);
+    cbAll
+        = placeText<QCheckBox>(pnlBottom, "cbAll", QStringLiteral("全てチェック"), 181, 8, 89, 17);
     cbAll->setChecked(true);
     cbAll->setFocusPolicy(Qt::ClickFocus);
     btnExec = placeText<QPushButton>(pnlBottom, "btnExec", QStringLiteral("実行"), 351, 8, 74, 25);
     btnExec->setToolTip(QStringLiteral("変更をファイルに反映させます"));
-    btnCancel = placeText<QPushButton>(pnlBottom, "btnCancel", QStringLiteral("キャンセル"), 431, 8, 74, 25);
+    btnCancel = placeText<QPushButton>(
+        pnlBottom, "btnCancel", QStringLiteral("キャンセル"), 431, 8, 74, 25);
     btnCancel->setToolTip(QStringLiteral("更新後ファイル名を消去します"));
-    btnBkup = placeText<QPushButton>(pnlBottom, "btnBkup", QStringLiteral("元に戻す"), 508, 8, 75, 25);
+    btnBkup
+        = placeText<QPushButton>(pnlBottom, "btnBkup", QStringLiteral("元に戻す"), 508, 8, 75, 25);
     btnBkup->setToolTip(QStringLiteral("一つ前の変更を元に戻します"));
-    btnClose = placeText<QPushButton>(pnlBottom, "btnClose", QStringLiteral("終了"), 588, 8, 75, 25);
+    btnClose
+        = placeText<QPushButton>(pnlBottom, "btnClose", QStringLiteral("終了"), 588, 8, 75, 25);
     btnClose->setToolTip(QStringLiteral("プログラムを終了します"));
-    for (QPushButton *button : {btnExec, btnCancel, btnBkup, btnClose})
+    for (QPushButton *button : { btnExec, btnCancel, btnBkup, btnClose })
         button->setAutoDefault(false);
 }
 
 void TForm1::setTabOrders()
 {
     const QList<QWidget *> order = {
-        MoStg, pc1,
-        rb1, rb2, edt1from, edt1Insert, btnPrev1,
-        rbForward, rbBack, edt2from, edt2to, btnPrev2, cb2,
-        edtInput3, cb3, btnPrev3,
-        edtOld, edtNew, cbFirstorAll, btnPrev4,
-        rb1Byte, rb2Byte, btnPrev5, cb5,
-        rbSmall, rbBig, btnPrev6,
-        edtFind, rbInclude, rbExcept, btnPrev7, chbBS,
-        btnExec, btnCancel, btnBkup, btnClose,
+        MoStg,
+        pc1,
+        rb1,
+        rb2,
+        edt1from,
+        edt1Insert,
+        btnPrev1,
+        rbForward,
+        rbBack,
+        edt2from,
+        edt2to,
+        btnPrev2,
+        cb2,
+        edtInput3,
+        cb3,
+        btnPrev3,
+        edtOld,
+        edtNew,
+        cbFirstorAll,
+        btnPrev4,
+        rb1Byte,
+        rb2Byte,
+        btnPrev5,
+        cb5,
+        rbSmall,
+        rbBig,
+        btnPrev6,
+        edtFind,
+        rbInclude,
+        rbExcept,
+        btnPrev7,
+        chbBS,
+        btnExec,
+        btnCancel,
+        btnBkup,
+        btnClose,
         ShellTreeView1,
     };
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -408,8 +452,8 @@ bool TForm1::LoadFileList()
         }
     }
     m_model->endListReset();
-    MoStg->selectionModel()->setCurrentIndex(m_model->index(0, column),
-                                             QItemSelectionModel::ClearAndSelect);
+    MoStg->selectionModel()->setCurrentIndex(
+        m_model->index(0, column), QItemSelectionModel::ClearAndSelect);
     if (!any)
         return false;
     cbAll->setChecked(true);
@@ -441,8 +485,8 @@ void TForm1::listReset(const std::function<void()> &change)
     m_model->endListReset();
     if (current.isValid()) {
         const int row = std::min(current.row(), m_model->rowCount() - 1);
-        MoStg->selectionModel()->setCurrentIndex(m_model->index(row, current.column()),
-                                                 QItemSelectionModel::ClearAndSelect);
+        MoStg->selectionModel()->setCurrentIndex(
+            m_model->index(row, current.column()), QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -554,7 +598,8 @@ void TForm1::btnPrev5Click()
 {
     MoStg->closeOpenEditor();
     WidthOptions options;
-    options.direction = rb1Byte->isChecked() ? WidthDirection::ToHalfWidth : WidthDirection::ToFullWidth;
+    options.direction
+        = rb1Byte->isChecked() ? WidthDirection::ToHalfWidth : WidthDirection::ToFullWidth;
     options.keepExtension = cb5->isChecked();
     ConvertWidth(m_list, options);
     newNamesChanged();
@@ -649,7 +694,7 @@ void TForm1::btnExecClick()
 {
     RenameRun run(*this);
     const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), m_listedFolder,
-                                       *m_disk, run, *m_journal, run.progress());
+        *m_disk, run, *m_journal, run.progress());
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)
@@ -660,7 +705,7 @@ void TForm1::btnBkupClick()
 {
     RenameRun run(*this);
     const RunOutcome outcome = Undo(m_list, *m_disk, run, *m_journal, run.progress(),
-                                    [this](const std::function<void()> &change) { listReset(change); });
+        [this](const std::function<void()> &change) { listReset(change); });
     if (outcome == RunOutcome::Completed)
         LoadFileList();
 }

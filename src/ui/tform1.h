@@ -45,7 +45,10 @@ public:
     ~TForm1() override;
 
     /// How the help file is shown; the program's help window by default.
-    void setHelpViewer(std::function<bool(const std::string &)> viewer) { m_showHelp = std::move(viewer); }
+    void setHelpViewer(std::function<bool(const std::string &)> viewer)
+    {
+        m_showHelp = std::move(viewer);
+    }
     /// Where help is looked for (with a trailing "/"); the program's folder
     /// by default.
     void setHelpFolder(std::string folder) { m_helpFolder = std::move(folder); }
@@ -109,8 +112,8 @@ private:
     std::unique_ptr<HelpWindow> m_helpWindow;
     std::function<bool(const std::string &)> m_showHelp;
     std::optional<std::string> m_helpFolder;
-    bool m_busy = false;            // an execution or undo is running
-    bool m_changeDeferred = false;  // a folder change arrived while busy
+    bool m_busy = false; // an execution or undo is running
+    bool m_changeDeferred = false; // a folder change arrived while busy
 
     // The controls keep their design names as members and object names.
     ShellTreeView *ShellTreeView1 = nullptr;

@@ -35,7 +35,7 @@ public:
             return Invalid;
         }
         pos = std::clamp(pos - static_cast<int>(std::min<qsizetype>(zeros, pos)), 0,
-                         static_cast<int>(digits.size()));
+            static_cast<int>(digits.size()));
         input = digits;
         return Acceptable;
     }

@@ -199,7 +199,8 @@ TEST_F(ForeignNamesTest, ExecutionAndUndoOfEveryTool)
         list.load(ListFolder(folder.path(), &listed));
         tool.apply(list);
         dialogs.shown.clear();
-        ASSERT_EQ(Execute(list, folder.path(), listed, disk, dialogs, journal), RunOutcome::Completed);
+        ASSERT_EQ(
+            Execute(list, folder.path(), listed, disk, dialogs, journal), RunOutcome::Completed);
         EXPECT_EQ(dialogs.shown,
             (std::vector<ShownBox> { { MessageKind::Confirmation, "実行しますか？" },
                 { MessageKind::Information, "完了しました" } }));

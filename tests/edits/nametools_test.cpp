@@ -262,8 +262,8 @@ TEST(NameToolsTest, ConvertWidth)
             { ToFullWidth, false }, "" },
         { "a long name that halves fits", { full200 + ".txt", "" }, { ToHalfWidth, true },
             std::string(200, 'b') + ".txt" },
-        { "ends at a zero byte, the file's extension follows", { "a.txt", std::string("b\0c.doc", 7) },
-            { ToFullWidth, true }, Cp(u8"ｂ") + ".txt" },
+        { "ends at a zero byte, the file's extension follows",
+            { "a.txt", std::string("b\0c.doc", 7) }, { ToFullWidth, true }, Cp(u8"ｂ") + ".txt" },
         { "ends at a zero byte, extension included", { "a.txt", std::string("b\0c.doc", 7) },
             { ToHalfWidth, false }, "b" },
         { "ends at a zero byte inside a word", { "a.txt", std::string("abcdefghij\0klm.doc", 18) },
@@ -378,8 +378,15 @@ TEST(NameToolsTest, NoToolWritesANewNameForAnInexactName)
     for (const Tool &tool : AllTools()) {
         SCOPED_TRACE(tool.label);
         RenameList list;
-        list.load({ { "abc-def.txt", {} }, { "?abc-def.txt", "\xFF" "abc-def.txt", false },
-            { "?abc-def.txt", "\xFF" "abc-def.txt", false } });
+        list.load({ { "abc-def.txt", {} },
+            { "?abc-def.txt",
+                "\xFF"
+                "abc-def.txt",
+                false },
+            { "?abc-def.txt",
+                "\xFF"
+                "abc-def.txt",
+                false } });
         list.setCell(RenameList::ColNewName, 3, "typed-a.txt");
         tool.apply(list);
         EXPECT_NE(list.cell(RenameList::ColNewName, 1), "");

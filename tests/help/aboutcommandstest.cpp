@@ -42,7 +42,7 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
 
 void SetLastWriteTime(const std::string &path, std::time_t time, long nanoseconds = 0)
 {
-    const timespec times[2] = {{time, nanoseconds}, {time, nanoseconds}};
+    const timespec times[2] = { { time, nanoseconds }, { time, nanoseconds } };
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
@@ -58,26 +58,32 @@ TEST(SplitDelimited, SplitsLikeThePlatformSplitter)
         Parts expected;
     };
     const Case cases[] = {
-        {"four parts", "1.0.1.0", '.', {"1", "0", "1", "0"}},
-        {"five parts are all kept", "1.0.1.0.7", '.', {"1", "0", "1", "0", "7"}},
-        {"an empty part is dropped", "1..0.1.0", '.', {"1", "0", "1", "0"}},
-        {"leading and trailing dots are dropped", ".1.0.1.0.", '.', {"1", "0", "1", "0"}},
-        {"three parts", "1.0.1", '.', {"1", "0", "1"}},
-        {"empty text", "", '.', {}},
-        {"only delimiters", "...", '.', {}},
-        {"line breaks end parts too", "1\r\n0.1\n0", '.', {"1", "0", "1", "0"}},
-        {"a quotation keeps its dots and quotes", "1.\"0.1\".0", '.', {"1", "\"0.1\"", "0"}},
-        {"a quotation inside a part", "1.a'b.c'd.2", '.', {"1", "a'b.c'd", "2"}},
-        {"an unclosed quotation runs to the end", "1.'0.\"x\".1", '.', {"1", "'0.\"x\".1"}},
-        {"blanks are no separators", " 1 . 2 ", '.', {" 1 ", " 2 "}},
-        {"a NUL byte ends the text", std::string("1.0.1.0\0.9", 10), '.', {"1", "0", "1", "0"}},
+        { "four parts", "1.0.1.0", '.', { "1", "0", "1", "0" } },
+        { "five parts are all kept", "1.0.1.0.7", '.', { "1", "0", "1", "0", "7" } },
+        { "an empty part is dropped", "1..0.1.0", '.', { "1", "0", "1", "0" } },
+        { "leading and trailing dots are dropped", ".1.0.1.0.", '.', { "1", "0", "1", "0" } },
+        { "three parts", "1.0.1", '.', { "1", "0", "1" } },
+        { "empty text", "", '.', {} },
+        { "only delimiters", "...", '.', {} },
+        { "line breaks end parts too", "1\r\n0.1\n0", '.', { "1", "0", "1", "0" } },
+        { "a quotation keeps its dots and quotes", "1.\"0.1\".0", '.', { "1", "\"0.1\"", "0" } },
+        { "a quotation inside a part", "1.a'b.c'd.2", '.', { "1", "a'b.c'd", "2" } },
+        { "an unclosed quotation runs to the end", "1.'0.\"x\".1", '.', { "1", "'0.\"x\".1" } },
+        { "blanks are no separators", " 1 . 2 ", '.', { " 1 ", " 2 " } },
+        { "a NUL byte ends the text", std::string("1.0.1.0\0.9", 10), '.', { "1", "0", "1", "0" } },
         // Code page 932: ソ = 83 5C and 表 = 95 5C end in the byte of "\".
-        {"trail byte 0x5C is no delimiter", "\x83\x5C\\\x95\x5C", '\\', {"\x83\x5C", "\x95\x5C"}},
-        {"double-byte characters around dots", "\x83\x5C.\x95\x5C", '.', {"\x83\x5C", "\x95\x5C"}},
-        {"a lead byte takes the next byte as its second", "\x83.1", '.', {"\x83.1"}},
-        {"a lead byte as the last byte", "1.\x83", '.', {"1", "\x83"}},
-        {"half-width katakana are single bytes", "\xB1.\xB2\x5C\xDF", '\\', {"\xB1.\xB2", "\xDF"}},
-        {"half-width katakana as the delimiter", "1\xB1" "2", '\xB1', {"1", "2"}},
+        { "trail byte 0x5C is no delimiter", "\x83\x5C\\\x95\x5C", '\\',
+            { "\x83\x5C", "\x95\x5C" } },
+        { "double-byte characters around dots", "\x83\x5C.\x95\x5C", '.',
+            { "\x83\x5C", "\x95\x5C" } },
+        { "a lead byte takes the next byte as its second", "\x83.1", '.', { "\x83.1" } },
+        { "a lead byte as the last byte", "1.\x83", '.', { "1", "\x83" } },
+        { "half-width katakana are single bytes", "\xB1.\xB2\x5C\xDF", '\\',
+            { "\xB1.\xB2", "\xDF" } },
+        { "half-width katakana as the delimiter",
+            "1\xB1"
+            "2",
+            '\xB1', { "1", "2" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -96,12 +102,17 @@ TEST(DateText, FormatsTheShortAndTheFullForm)
         const char *full;
     };
     const Case cases[] = {
-        {"afternoon", LocalTime(2007, 3, 9, 14, 5, 26), "2007/03/09", "2007/03/09 14:05:26"},
-        {"hour without a leading zero", LocalTime(2007, 3, 9, 9, 5, 7), "2007/03/09", "2007/03/09 9:05:07"},
-        {"exactly midnight leaves the time off", LocalTime(2007, 3, 9, 0, 0, 0), "2007/03/09", "2007/03/09"},
-        {"one second past midnight keeps it", LocalTime(2007, 3, 9, 0, 0, 1), "2007/03/09", "2007/03/09 0:00:01"},
-        {"last second of a year", LocalTime(2007, 12, 31, 23, 59, 59), "2007/12/31", "2007/12/31 23:59:59"},
-        {"a year below 1000 keeps four digits", LocalTime(999, 1, 2, 12, 0, 0), "0999/01/02", "0999/01/02 12:00:00"},
+        { "afternoon", LocalTime(2007, 3, 9, 14, 5, 26), "2007/03/09", "2007/03/09 14:05:26" },
+        { "hour without a leading zero", LocalTime(2007, 3, 9, 9, 5, 7), "2007/03/09",
+            "2007/03/09 9:05:07" },
+        { "exactly midnight leaves the time off", LocalTime(2007, 3, 9, 0, 0, 0), "2007/03/09",
+            "2007/03/09" },
+        { "one second past midnight keeps it", LocalTime(2007, 3, 9, 0, 0, 1), "2007/03/09",
+            "2007/03/09 0:00:01" },
+        { "last second of a year", LocalTime(2007, 12, 31, 23, 59, 59), "2007/12/31",
+            "2007/12/31 23:59:59" },
+        { "a year below 1000 keeps four digits", LocalTime(999, 1, 2, 12, 0, 0), "0999/01/02",
+            "0999/01/02 12:00:00" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -121,11 +132,16 @@ TEST(FileAge, RoundsTheLocalSecondsDownToEven)
         std::time_t expected;
     };
     const Case cases[] = {
-        {"even second stays", LocalTime(2007, 3, 9, 14, 5, 26), 0, LocalTime(2007, 3, 9, 14, 5, 26)},
-        {"odd second rounds down", LocalTime(2007, 3, 9, 14, 5, 27), 0, LocalTime(2007, 3, 9, 14, 5, 26)},
-        {"fractions are dropped", LocalTime(2007, 3, 9, 14, 5, 27), 999999999, LocalTime(2007, 3, 9, 14, 5, 26)},
-        {"odd second rounds down to midnight", LocalTime(2007, 3, 9, 0, 0, 1), 0, LocalTime(2007, 3, 9, 0, 0, 0)},
-        {"odd minute boundary", LocalTime(2007, 3, 9, 23, 59, 59), 0, LocalTime(2007, 3, 9, 23, 59, 58)},
+        { "even second stays", LocalTime(2007, 3, 9, 14, 5, 26), 0,
+            LocalTime(2007, 3, 9, 14, 5, 26) },
+        { "odd second rounds down", LocalTime(2007, 3, 9, 14, 5, 27), 0,
+            LocalTime(2007, 3, 9, 14, 5, 26) },
+        { "fractions are dropped", LocalTime(2007, 3, 9, 14, 5, 27), 999999999,
+            LocalTime(2007, 3, 9, 14, 5, 26) },
+        { "odd second rounds down to midnight", LocalTime(2007, 3, 9, 0, 0, 1), 0,
+            LocalTime(2007, 3, 9, 0, 0, 0) },
+        { "odd minute boundary", LocalTime(2007, 3, 9, 23, 59, 59), 0,
+            LocalTime(2007, 3, 9, 23, 59, 58) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -155,13 +171,13 @@ TEST(FileAge, OnlyARegularFileHasOne)
         bool found;
     };
     const Case cases[] = {
-        {"a file", file, true},
-        {"a link to a file is followed", link, true},
-        {"a folder counts as missing", subfolder, false},
-        {"a broken link", broken, false},
-        {"no such file", folder.path() + "/gone", false},
-        {"empty path", "", false},
-        {"a NUL byte cuts no path short", file + std::string(1, '\0') + "x", false},
+        { "a file", file, true },
+        { "a link to a file is followed", link, true },
+        { "a folder counts as missing", subfolder, false },
+        { "a broken link", broken, false },
+        { "no such file", folder.path() + "/gone", false },
+        { "empty path", "", false },
+        { "a NUL byte cuts no path short", file + std::string(1, '\0') + "x", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -187,24 +203,24 @@ TEST(ShowVersion, ShowsDateAndFourVersionParts)
         std::string text;
     };
     const Case cases[] = {
-        {"four parts", program, "1.0.1.0", MessageKind::Information,
-         "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0"},
-        {"a fifth part is dropped", program, "1.0.1.0.7", MessageKind::Information,
-         "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0"},
-        {"an empty part is dropped", program, "1..0.1.0", MessageKind::Information,
-         "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0"},
-        {"a quoted part keeps its dot", program, "1.\"0.1\".0.2", MessageKind::Information,
-         "最終更新日 2007/03/09 14:05:26\r\nVersion 1.\"0.1\".0.2"},
-        {"three parts are the list index error", program, "1.0.1", MessageKind::AppError,
-         "リストのインデックスが範囲を超えています (3)"},
-        {"an empty value has no part", program, "", MessageKind::AppError,
-         "リストのインデックスが範囲を超えています (0)"},
-        {"no version value: the short date", program, std::nullopt, MessageKind::Information,
-         "最終更新日 2007/03/09\r\nVersion "},
-        {"program file gone: neither text", gone, std::nullopt, MessageKind::Information,
-         "最終更新日 \r\nVersion "},
-        {"program file gone after the version was read", gone, "1.0.1.0", MessageKind::Information,
-         "最終更新日 \r\nVersion 1.0.1.0"},
+        { "four parts", program, "1.0.1.0", MessageKind::Information,
+            "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0" },
+        { "a fifth part is dropped", program, "1.0.1.0.7", MessageKind::Information,
+            "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0" },
+        { "an empty part is dropped", program, "1..0.1.0", MessageKind::Information,
+            "最終更新日 2007/03/09 14:05:26\r\nVersion 1.0.1.0" },
+        { "a quoted part keeps its dot", program, "1.\"0.1\".0.2", MessageKind::Information,
+            "最終更新日 2007/03/09 14:05:26\r\nVersion 1.\"0.1\".0.2" },
+        { "three parts are the list index error", program, "1.0.1", MessageKind::AppError,
+            "リストのインデックスが範囲を超えています (3)" },
+        { "an empty value has no part", program, "", MessageKind::AppError,
+            "リストのインデックスが範囲を超えています (0)" },
+        { "no version value: the short date", program, std::nullopt, MessageKind::Information,
+            "最終更新日 2007/03/09\r\nVersion " },
+        { "program file gone: neither text", gone, std::nullopt, MessageKind::Information,
+            "最終更新日 \r\nVersion " },
+        { "program file gone after the version was read", gone, "1.0.1.0", MessageKind::Information,
+            "最終更新日 \r\nVersion 1.0.1.0" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -248,12 +264,12 @@ TEST(ProgramFolder, KeepsEverythingUpToTheLastSlash)
         const char *folder;
     };
     const Case cases[] = {
-        {"installed program", "/usr/bin/velmaro", "/usr/bin/"},
-        {"program at the root", "/velmaro", "/"},
-        {"deleted program", "/opt/v/velmaro (deleted)", "/opt/v/"},
-        {"trail byte 0x5C is no separator", "/opt/\x83\x5C/velmaro", "/opt/\x83\x5C/"},
-        {"no slash", "velmaro", ""},
-        {"empty path", "", ""},
+        { "installed program", "/usr/bin/velmaro", "/usr/bin/" },
+        { "program at the root", "/velmaro", "/" },
+        { "deleted program", "/opt/v/velmaro (deleted)", "/opt/v/" },
+        { "trail byte 0x5C is no separator", "/opt/\x83\x5C/velmaro", "/opt/\x83\x5C/" },
+        { "no slash", "velmaro", "" },
+        { "empty path", "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -277,10 +293,13 @@ protected:
     std::vector<std::string> lookHelp(const std::string &programFolder, bool readable = true)
     {
         std::vector<std::string> shown;
-        LookHelp(m_dialogs, [&](const std::string &path) {
-            shown.push_back(path);
-            return readable;
-        }, programFolder);
+        LookHelp(
+            m_dialogs,
+            [&](const std::string &path) {
+                shown.push_back(path);
+                return readable;
+            },
+            programFolder);
         return shown;
     }
 
@@ -303,33 +322,43 @@ TEST_F(LookHelpTest, ShowsOnlyTheHelpFileBesideTheProgram)
         bool shows;
     };
     const Case cases[] = {
-        {"beside the program", Beside::File, false, "<program>/", true},
-        {"beside the program, folder given without its slash", Beside::File, false, "<program>", true},
-        {"beside the program and in the current directory", Beside::File, true, "<program>/", true},
-        {"a link to the file beside the program", Beside::LinkToFile, false, "<program>/", true},
-        {"only in the current directory", Beside::Nothing, true, "<program>/", false},
-        {"a folder named Velmaro.chm", Beside::Folder, false, "<program>/", false},
-        {"a folder beside, a file in the current directory", Beside::Folder, true, "<program>/", false},
-        {"a broken link named Velmaro.chm", Beside::BrokenLink, false, "<program>/", false},
-        {"a named pipe called Velmaro.chm", Beside::Fifo, false, "<program>/", false},
-        {"program folder unknown", Beside::Nothing, true, "", false},
-        {"relative program folder", Beside::Nothing, true, "./", false},
+        { "beside the program", Beside::File, false, "<program>/", true },
+        { "beside the program, folder given without its slash", Beside::File, false, "<program>",
+            true },
+        { "beside the program and in the current directory", Beside::File, true, "<program>/",
+            true },
+        { "a link to the file beside the program", Beside::LinkToFile, false, "<program>/", true },
+        { "only in the current directory", Beside::Nothing, true, "<program>/", false },
+        { "a folder named Velmaro.chm", Beside::Folder, false, "<program>/", false },
+        { "a folder beside, a file in the current directory", Beside::Folder, true, "<program>/",
+            false },
+        { "a broken link named Velmaro.chm", Beside::BrokenLink, false, "<program>/", false },
+        { "a named pipe called Velmaro.chm", Beside::Fifo, false, "<program>/", false },
+        { "program folder unknown", Beside::Nothing, true, "", false },
+        { "relative program folder", Beside::Nothing, true, "./", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         const TempFolder program;
         const std::string help = program.path() + "/Velmaro.chm";
         switch (c.beside) {
-        case Beside::Nothing: break;
-        case Beside::File: program.create("Velmaro.chm"); break;
-        case Beside::Folder: program.createFolder("Velmaro.chm"); break;
+        case Beside::Nothing:
+            break;
+        case Beside::File:
+            program.create("Velmaro.chm");
+            break;
+        case Beside::Folder:
+            program.createFolder("Velmaro.chm");
+            break;
         case Beside::BrokenLink:
             ASSERT_EQ(::symlink((program.path() + "/gone.chm").c_str(), help.c_str()), 0);
             break;
         case Beside::LinkToFile:
             ASSERT_EQ(::symlink(program.create("real.chm").c_str(), help.c_str()), 0);
             break;
-        case Beside::Fifo: ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0); break;
+        case Beside::Fifo:
+            ASSERT_EQ(::mkfifo(help.c_str(), 0600), 0);
+            break;
         }
         std::error_code ignored;
         fs::remove(m_currentDirectory.path() + "/Velmaro.chm", ignored);
@@ -342,7 +371,7 @@ TEST_F(LookHelpTest, ShowsOnlyTheHelpFileBesideTheProgram)
         m_dialogs.shown.clear();
         const std::vector<std::string> shown = lookHelp(folder);
         if (c.shows) {
-            EXPECT_EQ(shown, std::vector<std::string>{help});
+            EXPECT_EQ(shown, std::vector<std::string> { help });
             EXPECT_TRUE(m_dialogs.shown.empty());
         } else {
             EXPECT_TRUE(shown.empty());
@@ -369,7 +398,7 @@ TEST_F(LookHelpTest, HandsOverTheExactBytesOfAFolderNameThatIsNotUtf8)
     const std::string folder = m_program.createFolder("\x83\x5C");
     std::ofstream(folder + "/Velmaro.chm") << "x";
 
-    EXPECT_EQ(lookHelp(folder + "/"), std::vector<std::string>{folder + "/Velmaro.chm"});
+    EXPECT_EQ(lookHelp(folder + "/"), std::vector<std::string> { folder + "/Velmaro.chm" });
     EXPECT_TRUE(m_dialogs.shown.empty());
 }
 

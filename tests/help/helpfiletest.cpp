@@ -36,7 +36,7 @@ protected:
     static std::string read(const fs::path &path)
     {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     }
 
     static std::string staged(const std::string &name)
@@ -94,20 +94,20 @@ TEST_F(HelpFileTest, ReadsItsTitleContentsAndPages)
         int depth;
     };
     const Page pages[] = {
-        {"Velmaro について", "index.html", 0},
-        {"画面の見かた", "screen.html", 0},
-        {"ファイル名と文字の数え方", "names.html", 0},
-        {"新しい名前を作るタブ", nullptr, 0},
-        {"「追加」タブ", "insert.html", 1},
-        {"「削除」タブ", "delete.html", 1},
-        {"「前後入替」タブ", "swap.html", 1},
-        {"「置換」タブ", "replace.html", 1},
-        {"「全角/半角」タブ", "width.html", 1},
-        {"「大文字/小文字」タブ", "case.html", 1},
-        {"「検索」タブ", "search.html", 1},
-        {"「実行」とメッセージ", "exec.html", 0},
-        {"「元に戻す」", "undo.html", 0},
-        {"キーボード操作", "keyboard.html", 0},
+        { "Velmaro について", "index.html", 0 },
+        { "画面の見かた", "screen.html", 0 },
+        { "ファイル名と文字の数え方", "names.html", 0 },
+        { "新しい名前を作るタブ", nullptr, 0 },
+        { "「追加」タブ", "insert.html", 1 },
+        { "「削除」タブ", "delete.html", 1 },
+        { "「前後入替」タブ", "swap.html", 1 },
+        { "「置換」タブ", "replace.html", 1 },
+        { "「全角/半角」タブ", "width.html", 1 },
+        { "「大文字/小文字」タブ", "case.html", 1 },
+        { "「検索」タブ", "search.html", 1 },
+        { "「実行」とメッセージ", "exec.html", 0 },
+        { "「元に戻す」", "undo.html", 0 },
+        { "キーボード操作", "keyboard.html", 0 },
     };
     const std::vector<ContentsEntry> &contents = file->contents();
     ASSERT_EQ(contents.size(), std::size(pages));
@@ -157,16 +157,17 @@ TEST_F(HelpFileTest, DamagedCopiesAreRefusedWithAWarning)
         std::string bytes;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"the signature alone", chm.substr(0, 4)},
-        {"the headers alone", chm.substr(0, 0x60)},
-        {"cut after a tenth", chm.substr(0, chm.size() / 10)},
-        {"cut in the middle", chm.substr(0, chm.size() / 2)},
-        {"cut short of its end", chm.substr(0, chm.size() - 64)},
-        {"cut in the middle, its header mended to match", withDeclaredSize(chm.substr(0, chm.size() / 2))},
-        {"zeros of the same size", std::string(chm.size(), '\0')},
-        {"an HTML page", "<html><body>ヘルプ</body></html>"},
-        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')},
+        { "empty", "" },
+        { "the signature alone", chm.substr(0, 4) },
+        { "the headers alone", chm.substr(0, 0x60) },
+        { "cut after a tenth", chm.substr(0, chm.size() / 10) },
+        { "cut in the middle", chm.substr(0, chm.size() / 2) },
+        { "cut short of its end", chm.substr(0, chm.size() - 64) },
+        { "cut in the middle, its header mended to match",
+            withDeclaredSize(chm.substr(0, chm.size() / 2)) },
+        { "zeros of the same size", std::string(chm.size(), '\0') },
+        { "an HTML page", "<html><body>ヘルプ</body></html>" },
+        { "a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x') },
     };
     const test::TempFolder folder;
     for (const Case &c : cases) {
@@ -174,10 +175,12 @@ TEST_F(HelpFileTest, DamagedCopiesAreRefusedWithAWarning)
         EXPECT_FALSE(ChmFile::open(folder.create("Velmaro.chm", c.bytes)));
 
         test::ScriptedDialogs dialogs;
-        LookHelp(dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
-                 folder.path() + "/");
-        EXPECT_EQ(dialogs.shown, (std::vector<test::ShownBox>{
-                                     {MessageKind::Warning, std::string(HelpUnreadableMessage)}}));
+        LookHelp(
+            dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
+            folder.path() + "/");
+        EXPECT_EQ(dialogs.shown,
+            (std::vector<test::ShownBox> {
+                { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
     }
 }
 
@@ -215,26 +218,26 @@ TEST_F(HelpFileTest, DescribesEveryMessageOfTheCommands)
         const char *text;
     };
     const Message messages[] = {
-        {"exec.html", "変更する内容がありません"},
-        {"exec.html", "操作のできないフォルダです"},
-        {"exec.html", "ファイル名には使用できません"},
-        {"exec.html", "ファイル名が長すぎます"},
-        {"exec.html", "ファイル名が重複しています"},
-        {"exec.html", "実行しますか？"},
-        {"exec.html", "行目の変換に失敗しました"},
-        {"exec.html", "完了しました"},
-        {"exec.html", "ファイルが見つかりません."},
-        {"exec.html", "ファイル名の指定が間違っています."},
-        {"exec.html", "ファイルへのアクセスが拒否されました."},
-        {"exec.html", "I/O エラー (n)"},
-        {"undo.html", "実行前に戻しますか？"},
-        {"undo.html", "の戻しに失敗しました"},
-        {"undo.html", "元に戻しました"},
-        {"insert.html", "ファイル名には使用できません"},
-        {"replace.html", "ファイル名には使用できません"},
-        {"index.html", "Velmaro.chmが見つかりません"},
-        {"index.html", "Velmaro.chmを開けません"},
-        {"index.html", "Version 1.0.1.0"},
+        { "exec.html", "変更する内容がありません" },
+        { "exec.html", "操作のできないフォルダです" },
+        { "exec.html", "ファイル名には使用できません" },
+        { "exec.html", "ファイル名が長すぎます" },
+        { "exec.html", "ファイル名が重複しています" },
+        { "exec.html", "実行しますか？" },
+        { "exec.html", "行目の変換に失敗しました" },
+        { "exec.html", "完了しました" },
+        { "exec.html", "ファイルが見つかりません." },
+        { "exec.html", "ファイル名の指定が間違っています." },
+        { "exec.html", "ファイルへのアクセスが拒否されました." },
+        { "exec.html", "I/O エラー (n)" },
+        { "undo.html", "実行前に戻しますか？" },
+        { "undo.html", "の戻しに失敗しました" },
+        { "undo.html", "元に戻しました" },
+        { "insert.html", "ファイル名には使用できません" },
+        { "replace.html", "ファイル名には使用できません" },
+        { "index.html", "Velmaro.chmが見つかりません" },
+        { "index.html", "Velmaro.chmを開けません" },
+        { "index.html", "Version 1.0.1.0" },
     };
     for (const Message &message : messages) {
         SCOPED_TRACE(std::string(message.file) + ": " + message.text);

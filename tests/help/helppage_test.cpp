@@ -16,18 +16,19 @@ TEST(ResolveHelpPath, ResolvesLinksInsideTheFile)
         const char *path;
     };
     const Case cases[] = {
-        {"a page at the top", "/index.html", "screen.html", "/screen.html"},
-        {"from the root", "/", "index.html", "/index.html"},
-        {"an absolute link", "/sub/page.html", "/index.html", "/index.html"},
-        {"into a folder", "/index.html", "sub/page.html", "/sub/page.html"},
-        {"up from a folder", "/sub/page.html", "../index.html", "/index.html"},
-        {"up past the top stays at the top", "/index.html", "../../index.html", "/index.html"},
-        {"dots in between", "/a/b/page.html", "./../c/./x.html", "/a/c/x.html"},
-        {"the fragment is kept", "/index.html", "exec.html#errors", "/exec.html#errors"},
-        {"a fragment alone stays on the page's folder", "/sub/page.html", "#top", "/sub/#top"},
-        {"a page of a named file", "/index.html", "ms-its:Velmaro.chm::/undo.html", "/undo.html"},
-        {"a page of a file without the prefix", "/index.html", "Velmaro.chm::/sub/x.html", "/sub/x.html"},
-        {"an empty base", "", "index.html", "/index.html"},
+        { "a page at the top", "/index.html", "screen.html", "/screen.html" },
+        { "from the root", "/", "index.html", "/index.html" },
+        { "an absolute link", "/sub/page.html", "/index.html", "/index.html" },
+        { "into a folder", "/index.html", "sub/page.html", "/sub/page.html" },
+        { "up from a folder", "/sub/page.html", "../index.html", "/index.html" },
+        { "up past the top stays at the top", "/index.html", "../../index.html", "/index.html" },
+        { "dots in between", "/a/b/page.html", "./../c/./x.html", "/a/c/x.html" },
+        { "the fragment is kept", "/index.html", "exec.html#errors", "/exec.html#errors" },
+        { "a fragment alone stays on the page's folder", "/sub/page.html", "#top", "/sub/#top" },
+        { "a page of a named file", "/index.html", "ms-its:Velmaro.chm::/undo.html", "/undo.html" },
+        { "a page of a file without the prefix", "/index.html", "Velmaro.chm::/sub/x.html",
+            "/sub/x.html" },
+        { "an empty base", "", "index.html", "/index.html" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -43,16 +44,18 @@ TEST(DeclaredCharset, ReadsTheDeclarationOfAPageOrStyleSheet)
         const char *charset;
     };
     const Case cases[] = {
-        {"http-equiv meta",
-         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-31j\">",
-         "windows-31j"},
-        {"meta charset, upper case", "<HTML><HEAD><META CHARSET=\"Shift_JIS\"></HEAD>", "shift_jis"},
-        {"unquoted", "<meta http-equiv=Content-Type content=text/html;charset=utf-8>", "utf-8"},
-        {"a meta without a charset is skipped",
-         "<meta name=\"author\" content=\"x\"><meta charset='euc-jp'>", "euc-jp"},
-        {"a style sheet's rule", "@charset \"Shift_JIS\";\nbody {}", "shift_jis"},
-        {"no declaration", "<html><body>charset=utf-8</body></html>", ""},
-        {"empty", "", ""},
+        { "http-equiv meta",
+            "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+            "charset=windows-31j\">",
+            "windows-31j" },
+        { "meta charset, upper case", "<HTML><HEAD><META CHARSET=\"Shift_JIS\"></HEAD>",
+            "shift_jis" },
+        { "unquoted", "<meta http-equiv=Content-Type content=text/html;charset=utf-8>", "utf-8" },
+        { "a meta without a charset is skipped",
+            "<meta name=\"author\" content=\"x\"><meta charset='euc-jp'>", "euc-jp" },
+        { "a style sheet's rule", "@charset \"Shift_JIS\";\nbody {}", "shift_jis" },
+        { "no declaration", "<html><body>charset=utf-8</body></html>", "" },
+        { "empty", "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

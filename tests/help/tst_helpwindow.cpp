@@ -54,7 +54,8 @@ private Q_SLOTS:
     {
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmaro ヘルプ"));
         QCOMPARE(browser()->source(), HelpWindow::pageUrl("/index.html"));
-        QVERIFY(browser()->toPlainText().contains(QStringLiteral("まとめて変更するためのツールです")));
+        QVERIFY(
+            browser()->toPlainText().contains(QStringLiteral("まとめて変更するためのツールです")));
         QCOMPARE(contents()->currentItem()->text(0), QStringLiteral("Velmaro について"));
     }
 
@@ -77,11 +78,15 @@ private Q_SLOTS:
 
     void picturesAndStyleSheetComeFromTheFile()
     {
-        contents()->setCurrentItem(contents()->findItems(QStringLiteral("画面の見かた"),
-                                                         Qt::MatchExactly | Qt::MatchRecursive).value(0));
-        const QImage picture = browser()->document()
-                                   ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("screenshot.png")))
-                                   .value<QImage>();
+        contents()->setCurrentItem(
+            contents()
+                ->findItems(QStringLiteral("画面の見かた"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0));
+        const QImage picture
+            = browser()
+                  ->document()
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("screenshot.png")))
+                  .value<QImage>();
         QCOMPARE(picture.size(), QSize(676, 505));
         // style.css sets the headings' size: 14pt is larger than the body's 10pt.
         const QTextBlock heading = browser()->document()->begin();
@@ -145,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         window->close();
         lookHelp->trigger();
-        QCOMPARE(helpWindows(), QList<HelpWindow *>{window});
+        QCOMPARE(helpWindows(), QList<HelpWindow *> { window });
         QVERIFY(window->isVisible());
         QVERIFY(dialogs.shown.empty());
     }
@@ -164,7 +169,10 @@ private Q_SLOTS:
 
 private:
     QTextBrowser *browser() { return m_window->findChild<QTextBrowser *>(QStringLiteral("Page")); }
-    QTreeWidget *contents() { return m_window->findChild<QTreeWidget *>(QStringLiteral("Contents")); }
+    QTreeWidget *contents()
+    {
+        return m_window->findChild<QTreeWidget *>(QStringLiteral("Contents"));
+    }
 
     std::unique_ptr<HelpWindow> m_window;
 };

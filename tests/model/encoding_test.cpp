@@ -50,7 +50,8 @@ int UserAreaCodesIn(std::string_view cp932)
     int codes = 0;
     for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i)) {
         const auto lead = static_cast<unsigned char>(cp932[i]);
-        if (CharLength(cp932, i) == 2 && IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
+        if (CharLength(cp932, i) == 2
+            && IsUserAreaCode(lead, static_cast<unsigned char>(cp932[i + 1])))
             ++codes;
     }
     return codes;

@@ -206,7 +206,12 @@ TEST(SortFolderFilesTest, FilesShowingTheSameCharactersKeepOneOrderWhateverTheFo
     // each pair sorts by its characters alike, and only the bytes tell them
     // apart. The order must not depend on the order the folder reads in.
     const std::vector<std::string> read = {
-        "b.txt", "\x83\x41.txt", "\xE3\x82\xA2.txt", "\xFF\x41.txt", "\xFE\x41.txt", "a.txt",
+        "b.txt",
+        "\x83\x41.txt",
+        "\xE3\x82\xA2.txt",
+        "\xFF\x41.txt",
+        "\xFE\x41.txt",
+        "a.txt",
     };
     std::vector<std::string> reversed(read.rbegin(), read.rend());
     const std::vector<FileEntry> forward = SortFolderFiles(read);

@@ -249,9 +249,21 @@ TEST(RenameListTest, SetAllChecksKeepsNewNames)
 TEST(RenameListTest, LoadSplitsNamesAsTheNameRulesDo)
 {
     const std::vector<std::string> names = {
-        "a.b.c", "noext", ".profile", "x.", "..", "dir\\file.txt", "file.txt\\x",
-        "a.b:c", "a:b.c", "\x95\x5c.txt", "\x83\x5c", "\x83\x5c.\x83\x5c", "\x95\x5c\x5c.t",
-        "\xb1\xb2.TXT", "name.\x82",
+        "a.b.c",
+        "noext",
+        ".profile",
+        "x.",
+        "..",
+        "dir\\file.txt",
+        "file.txt\\x",
+        "a.b:c",
+        "a:b.c",
+        "\x95\x5c.txt",
+        "\x83\x5c",
+        "\x83\x5c.\x83\x5c",
+        "\x95\x5c\x5c.t",
+        "\xb1\xb2.TXT",
+        "name.\x82",
     };
     std::vector<FileEntry> files;
     for (const std::string &name : names)
@@ -296,7 +308,7 @@ TEST(RenameListTest, HoldsFilesOnlyWhenEveryRowIsOneOfTheNames)
         { "one missing", { "a.txt", "\x83\x41.txt" }, false },
         { "one renamed", { "a.txt", "\x83\x41.txt", "c.txt" }, false },
         { "shown name instead of the name on disk", { "a.txt", "\x83\x41.txt", "\x83\x43.txt" },
-          false },
+            false },
         { "none", {}, false },
     };
     for (const Case &c : cases) {

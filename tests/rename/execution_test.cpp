@@ -536,7 +536,8 @@ std::map<std::string, std::string> Tree(const std::string &root)
 // The folder "photos" of \p root with the one file "a", listed, and the new
 // name "b" typed for it.
 struct ListedPhotos {
-    explicit ListedPhotos(const TempFolder &root) : path(root.pathOf("photos"))
+    explicit ListedPhotos(const TempFolder &root)
+        : path(root.pathOf("photos"))
     {
         std::filesystem::create_directory(path);
         std::ofstream(path + "/a") << "a";

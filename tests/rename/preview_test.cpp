@@ -65,49 +65,45 @@ void PrintTo(const DiskCase &c, std::ostream *os)
 const std::string Kanji = "漢"; // 2 bytes in code page 932, 3 in UTF-8
 
 const DiskCase DiskCases[] = {
-    { "chain: the first row frees the name that the second takes",
-      { "a", "b" }, {}, {}, { { "a", "c" }, { "b", "a" } }, {}, {} },
-    { "swap: each name is still held at its row's turn",
-      { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "a" } }, {},
-      { { "a", P::Occupied }, { "b", P::Occupied } } },
-    { "a later row frees its name too late",
-      { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "c" } }, {}, { { "a", P::Occupied } } },
-    { "a row that fails frees nothing, down the chain",
-      { "a", "b", "c", ".h" }, {}, {}, { { "a", ".h" }, { "b", "a" }, { "c", "b" } }, {},
-      { { "a", P::Occupied }, { "b", P::Occupied }, { "c", P::Occupied } } },
-    { "an unchecked row keeps its file's name",
-      { "a", "b" }, {}, {}, { { "a", "c" }, { "b", "a" } }, { "a" }, { { "b", P::Occupied } } },
-    { "a hidden file holds the name",
-      { "a", ".secret" }, {}, {}, { { "a", ".secret" } }, {}, { { "a", P::Occupied } } },
-    { "a name listed in .hidden holds the name",
-      { "a", "x" }, {}, { "x" }, { { "a", "x" } }, {}, { { "a", P::Occupied } } },
-    { "a sub-folder holds the name",
-      { "a" }, { "dir" }, {}, { { "a", "dir" } }, {}, { { "a", P::Occupied } } },
-    { "the new name is the file's own name",
-      { "a" }, {}, {}, { { "a", "a" } }, {}, {} },
-    { "dot names stay in the folder",
-      { "a", "b" }, {}, {}, { { "a", "." }, { "b", ".." } }, {},
-      { { "a", P::NotBare }, { "b", P::NotBare } } },
-    { "255 bytes of UTF-8 fit, 258 do not",
-      { "a", "b" }, {}, {}, { { "a", Repeat(Kanji, 85) }, { "b", Repeat(Kanji, 86) } }, {},
-      { { "b", P::DiskNameTooLong } } },
-    { "a character split by a byte position does not convert",
-      { "a" }, {}, {}, { { "a", "abc\x82" } }, {}, { { "a", P::NoDiskName } }, true },
-    { "two spellings of one character make one name on disk",
-      { "a", "b" }, {}, {}, { { "a", "\x81\xE0" }, { "b", "\x87\x90" } }, {},
-      { { "b", P::Occupied } }, true },
-    { "forbidden characters: the checked row is refused, the rest goes on",
-      { "a", "b", "c", "d" }, {}, {}, { { "a", "x:y" }, { "b", "p?q" }, { "c", "d" } }, { "b" },
-      { { "a", P::ForbiddenChar }, { "c", P::Occupied } } },
-    { "209 bytes are too long, checked or not",
-      { "a", "b" }, {}, {}, { { "a", Repeat("x", 209) }, { "b", Repeat("y", 209) } }, { "b" },
-      { { "a", P::TooLong }, { "b", P::TooLong } } },
-    { "a duplicate marks both rows; an unchecked row above takes no part",
-      { "a", "b", "c", "d" }, {}, {}, { { "a", "x" }, { "b", "y" }, { "c", "y" }, { "d", "x" } },
-      { "a" }, { { "b", P::Duplicate }, { "c", P::Duplicate } } },
+    { "chain: the first row frees the name that the second takes", { "a", "b" }, {}, {},
+        { { "a", "c" }, { "b", "a" } }, {}, {} },
+    { "swap: each name is still held at its row's turn", { "a", "b" }, {}, {},
+        { { "a", "b" }, { "b", "a" } }, {}, { { "a", P::Occupied }, { "b", P::Occupied } } },
+    { "a later row frees its name too late", { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "c" } },
+        {}, { { "a", P::Occupied } } },
+    { "a row that fails frees nothing, down the chain", { "a", "b", "c", ".h" }, {}, {},
+        { { "a", ".h" }, { "b", "a" }, { "c", "b" } }, {},
+        { { "a", P::Occupied }, { "b", P::Occupied }, { "c", P::Occupied } } },
+    { "an unchecked row keeps its file's name", { "a", "b" }, {}, {},
+        { { "a", "c" }, { "b", "a" } }, { "a" }, { { "b", P::Occupied } } },
+    { "a hidden file holds the name", { "a", ".secret" }, {}, {}, { { "a", ".secret" } }, {},
+        { { "a", P::Occupied } } },
+    { "a name listed in .hidden holds the name", { "a", "x" }, {}, { "x" }, { { "a", "x" } }, {},
+        { { "a", P::Occupied } } },
+    { "a sub-folder holds the name", { "a" }, { "dir" }, {}, { { "a", "dir" } }, {},
+        { { "a", P::Occupied } } },
+    { "the new name is the file's own name", { "a" }, {}, {}, { { "a", "a" } }, {}, {} },
+    { "dot names stay in the folder", { "a", "b" }, {}, {}, { { "a", "." }, { "b", ".." } }, {},
+        { { "a", P::NotBare }, { "b", P::NotBare } } },
+    { "255 bytes of UTF-8 fit, 258 do not", { "a", "b" }, {}, {},
+        { { "a", Repeat(Kanji, 85) }, { "b", Repeat(Kanji, 86) } }, {},
+        { { "b", P::DiskNameTooLong } } },
+    { "a character split by a byte position does not convert", { "a" }, {}, {},
+        { { "a", "abc\x82" } }, {}, { { "a", P::NoDiskName } }, true },
+    { "two spellings of one character make one name on disk", { "a", "b" }, {}, {},
+        { { "a", "\x81\xE0" }, { "b", "\x87\x90" } }, {}, { { "b", P::Occupied } }, true },
+    { "forbidden characters: the checked row is refused, the rest goes on", { "a", "b", "c", "d" },
+        {}, {}, { { "a", "x:y" }, { "b", "p?q" }, { "c", "d" } }, { "b" },
+        { { "a", P::ForbiddenChar }, { "c", P::Occupied } } },
+    { "209 bytes are too long, checked or not", { "a", "b" }, {}, {},
+        { { "a", Repeat("x", 209) }, { "b", Repeat("y", 209) } }, { "b" },
+        { { "a", P::TooLong }, { "b", P::TooLong } } },
+    { "a duplicate marks both rows; an unchecked row above takes no part", { "a", "b", "c", "d" },
+        {}, {}, { { "a", "x" }, { "b", "y" }, { "c", "y" }, { "d", "x" } }, { "a" },
+        { { "b", P::Duplicate }, { "c", P::Duplicate } } },
 };
 
-class PreviewDiskTest : public ::testing::TestWithParam<DiskCase> {};
+class PreviewDiskTest : public ::testing::TestWithParam<DiskCase> { };
 
 // The preview's marks, then the real execution on the same folder: the rows
 // that the checks unchecked and the rows whose rename failed are exactly the
@@ -189,12 +185,12 @@ TEST_P(PreviewDiskTest, MarksTheRowsThatTheExecutionRefusesOrFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewDiskTest, ::testing::ValuesIn(DiskCases),
-                         [](const ::testing::TestParamInfo<DiskCase> &info) {
-                             std::string name;
-                             for (const char *c = info.param.label; *c != '\0'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<DiskCase> &info) {
+        std::string name;
+        for (const char *c = info.param.label; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 // A small repeatable random sequence: next(range) is below range.
 class Random {
@@ -247,12 +243,12 @@ TEST(PreviewTest, DuplicatesNameTheRowTheyClashWith)
     const Case cases[] = {
         { "pair", { "x", "x" }, { "1", "1" }, { { P::Duplicate, 2 }, { P::Duplicate, 1 } } },
         { "three rows: each below names the first", { "x", "y", "x", "x" }, { "1", "1", "1", "1" },
-          { { P::Duplicate, 3 }, ok, { P::Duplicate, 1 }, { P::Duplicate, 1 } } },
+            { { P::Duplicate, 3 }, ok, { P::Duplicate, 1 }, { P::Duplicate, 1 } } },
         { "unchecked below a checked row", { "x", "x" }, { "1", "0" },
-          { { P::Duplicate, 2 }, { P::Duplicate, 1 } } },
+            { { P::Duplicate, 2 }, { P::Duplicate, 1 } } },
         { "unchecked above a checked row", { "x", "x" }, { "0", "1" }, { ok, ok } },
         { "unchecked first, then a checked pair", { "x", "x", "x" }, { "0", "1", "1" },
-          { ok, { P::Duplicate, 3 }, { P::Duplicate, 2 } } },
+            { ok, { P::Duplicate, 3 }, { P::Duplicate, 2 } } },
         { "case differs", { "x", "X" }, { "1", "1" }, { ok, ok } },
         { "empty new names never clash", { "", "" }, { "1", "1" }, { ok, ok } },
     };
@@ -302,8 +298,8 @@ TEST(PreviewTest, ConvertsToDiskNamesAsTheEncodingDoes)
         }
     }
     const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
-        "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0",
-        "\xFD", std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF" };
+        "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0", "\xFD",
+        std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF" };
     Random next(99u);
     for (int i = 0; i < 20000; ++i) {
         std::string name;
@@ -370,7 +366,8 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
         if (next(4) == 0)
             list.setCell(RenameList::ColCheck, row, list.isChecked(row) ? "0" : "1");
         else
-            list.setCell(RenameList::ColNewName, row, choices[next(static_cast<std::uint32_t>(choices.size()))]);
+            list.setCell(RenameList::ColNewName, row,
+                choices[next(static_cast<std::uint32_t>(choices.size()))]);
         const std::vector<RowVerdict> before = Verdicts(incremental, list);
         const RenamePreview::RowSpan span = incremental.rowChanged(list, row);
         RenamePreview full;
@@ -409,8 +406,10 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
         list.keepRows([&](std::string_view) { return next(keepOneIn) == 0; });
         moved.reset(list);
         for (int k = 0; k < 20; ++k) {
-            const int row = static_cast<int>(next(static_cast<std::uint32_t>(list.rowCount() - 1))) + 1;
-            list.setCell(RenameList::ColNewName, row, names[next(static_cast<std::uint32_t>(names.size()))]);
+            const int row
+                = static_cast<int>(next(static_cast<std::uint32_t>(list.rowCount() - 1))) + 1;
+            list.setCell(
+                RenameList::ColNewName, row, names[next(static_cast<std::uint32_t>(names.size()))]);
         }
         moved.update(list);
 
@@ -436,18 +435,21 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
 TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
 {
     const std::vector<std::string> names = { "a", "b", "c", "d", "e", "f", "g", "h", "i" };
-    const std::vector<std::string> choices = { "", "a", "b", "c", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90" };
+    const std::vector<std::string> choices
+        = { "", "a", "b", "c", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90" };
     RenameList list = Files(names);
     RenamePreview sliced;
     sliced.setFolderNames({ ".h", "dir" });
     sliced.reset(list);
     Random next(777u);
-    const auto randomRow = [&] { return static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1; };
+    const auto randomRow
+        = [&] { return static_cast<int>(next(static_cast<std::uint32_t>(names.size()))) + 1; };
     const std::vector<RowVerdict> none(names.size());
     for (int run = 0; run < 500; ++run) {
         // A tool: many rows at once.
         for (int k = 0; k < 5; ++k)
-            list.setCell(RenameList::ColNewName, randomRow(), choices[next(static_cast<std::uint32_t>(choices.size()))]);
+            list.setCell(RenameList::ColNewName, randomRow(),
+                choices[next(static_cast<std::uint32_t>(choices.size()))]);
         if (next(3) == 0)
             list.setCell(RenameList::ColCheck, randomRow(), next(2) ? "1" : "0");
         sliced.beginUpdate(list);
@@ -456,7 +458,8 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
             const std::uint32_t what = next(8);
             if (what == 0) {
                 const int row = randomRow();
-                list.setCell(RenameList::ColNewName, row, choices[next(static_cast<std::uint32_t>(choices.size()))]);
+                list.setCell(RenameList::ColNewName, row,
+                    choices[next(static_cast<std::uint32_t>(choices.size()))]);
                 const RenamePreview::RowSpan span = sliced.rowChanged(list, row);
                 EXPECT_EQ(span.first, 1);
                 EXPECT_EQ(span.last, list.rowCount() - 1);

@@ -37,8 +37,8 @@ void BoxAnswerer::answerActiveBox()
     if (QApplication::activeWindow() != box && ++m_ticksInactive < MaxTicksInactive)
         return;
     m_ticksInactive = 0;
-    boxes.append({box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
-                  QApplication::activeWindow() == box, box->isModal(), box->frameGeometry()});
+    boxes.append({ box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
+        QApplication::activeWindow() == box, box->isModal(), box->frameGeometry() });
     if (onBox)
         onBox(*box);
 

@@ -46,7 +46,7 @@ private:
     {
         m_form = std::make_unique<TForm1>(m_boxes, QtPath(m_dir->path()));
         QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
-                           &ShellTreeView::delayedChange);
+            &ShellTreeView::delayedChange);
         m_boxes.setOwner(m_form.get());
         // Help is looked for where there is none, so that F1 warns.
         m_form->setHelpFolder(m_dir->path() + '/');
@@ -64,8 +64,10 @@ private:
         QCOMPARE(box.parent, m_form.get());
         QVERIFY(box.modal);
         QVERIFY(box.active);
-        const QPoint offset = box.geometry.center() - m_form->screen()->availableGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        const QPoint offset
+            = box.geometry.center() - m_form->screen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     std::unique_ptr<test::TempFolder> m_dir;
@@ -92,17 +94,19 @@ void TestBoxes::boxesHaveTheirKindsCaptionAndButtons_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("result");
     QTest::newRow("warning") << int(MessageKind::Warning) << "警告" << int(QMessageBox::Warning)
-                             << QList<bool>{} << true;
+                             << QList<bool> {} << true;
     QTest::newRow("error") << int(MessageKind::Error) << "エラー" << int(QMessageBox::Critical)
-                           << QList<bool>{} << true;
+                           << QList<bool> {} << true;
     QTest::newRow("information") << int(MessageKind::Information) << "情報"
-                                 << int(QMessageBox::Information) << QList<bool>{} << true;
-    QTest::newRow("confirmation answered yes") << int(MessageKind::Confirmation) << "確認"
-                                               << int(QMessageBox::Question) << QList<bool>{true} << true;
-    QTest::newRow("confirmation answered no") << int(MessageKind::Confirmation) << "確認"
-                                              << int(QMessageBox::Question) << QList<bool>{false} << false;
+                                 << int(QMessageBox::Information) << QList<bool> {} << true;
+    QTest::newRow("confirmation answered yes")
+        << int(MessageKind::Confirmation) << "確認" << int(QMessageBox::Question)
+        << QList<bool> { true } << true;
+    QTest::newRow("confirmation answered no")
+        << int(MessageKind::Confirmation) << "確認" << int(QMessageBox::Question)
+        << QList<bool> { false } << false;
     QTest::newRow("application error") << int(MessageKind::AppError) << "Velmaro"
-                                       << int(QMessageBox::Critical) << QList<bool>{} << true;
+                                       << int(QMessageBox::Critical) << QList<bool> {} << true;
 }
 
 void TestBoxes::boxesHaveTheirKindsCaptionAndButtons()
@@ -127,7 +131,8 @@ void TestBoxes::boxesHaveTheirKindsCaptionAndButtons()
     QCOMPARE(int(answerer.boxes[0].icon), icon);
     verifyAboveTheWindow(answerer.boxes[0]);
     if (kind == int(MessageKind::Confirmation))
-        QCOMPARE(buttons, (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
+        QCOMPARE(
+            buttons, (QStringList { QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)") }));
     else
         QCOMPARE(buttons.size(), 1);
 }
@@ -138,7 +143,8 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("typed");
     QTest::newRow("grid") << "MoStg" << int(Qt::NoModifier) << "";
-    QTest::newRow("new-name editor with typed text") << "MoStgEditor" << int(Qt::NoModifier) << "新しい";
+    QTest::newRow("new-name editor with typed text")
+        << "MoStgEditor" << int(Qt::NoModifier) << "新しい";
     QTest::newRow("new-name editor with shift and control")
         << "MoStgEditor" << int(Qt::ShiftModifier | Qt::ControlModifier) << "ab";
     QTest::newRow("numeric field with shift") << "edt1from" << int(Qt::ShiftModifier) << "";
@@ -176,7 +182,7 @@ void TestBoxes::f1ShowsOneBoxWhateverHasTheFocus()
 
 void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
 {
-    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+    for (const char *name : { "a.txt", "b.txt", "c.txt" })
         m_dir->create(name);
     open();
     auto *model = grid()->model();
@@ -201,20 +207,24 @@ void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
     };
 
     m_form->findChild<QPushButton *>(QStringLiteral("btnExec"))->click();
-    QCOMPARE(titles(), (QStringList{QStringLiteral("確認 実行しますか？"),
-                                    QStringLiteral("エラー 2行目の変換に失敗しました"),
-                                    QStringLiteral("エラー 3行目の変換に失敗しました"),
-                                    QStringLiteral("情報 完了しました")}));
+    QCOMPARE(titles(),
+        (QStringList { QStringLiteral("確認 実行しますか？"),
+            QStringLiteral("エラー 2行目の変換に失敗しました"),
+            QStringLiteral("エラー 3行目の変換に失敗しました"),
+            QStringLiteral("情報 完了しました") }));
     QCOMPARE(filesOnDisk(),
-             (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("d.txt")}));
+        (QStringList {
+            QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("d.txt") }));
 
     answerer.boxes.clear();
     m_form->findChild<QPushButton *>(QStringLiteral("btnBkup"))->click();
-    QCOMPARE(titles(), (QStringList{QStringLiteral("確認 実行前に戻しますか？"),
-                                    QStringLiteral("情報 元に戻しました")}));
+    QCOMPARE(titles(),
+        (QStringList {
+            QStringLiteral("確認 実行前に戻しますか？"), QStringLiteral("情報 元に戻しました") }));
     QCOMPARE(progressAround, QStringList());
     QCOMPARE(filesOnDisk(),
-             (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+        (QStringList {
+            QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") }));
 }
 
 QTEST_MAIN(TestBoxes)

@@ -52,7 +52,7 @@ private:
     {
         m_form = std::make_unique<TForm1>(m_dialogs, QtPath(m_dir->path()));
         QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
-                           &ShellTreeView::delayedChange);
+            &ShellTreeView::delayedChange);
         m_form->setHelpViewer([this](const std::string &) {
             ++m_helpOpened;
             return true;
@@ -102,7 +102,7 @@ private:
 void TestCommands::init()
 {
     m_dir = std::make_unique<test::TempFolder>();
-    m_dialogs = test::ScriptedDialogs{};
+    m_dialogs = test::ScriptedDialogs {};
     m_helpOpened = 0;
 }
 
@@ -118,21 +118,25 @@ void TestCommands::executeRenamesAndUndoRestores()
     m_dir->create("b.txt");
     m_dir->create("keep.txt");
     open();
-    setNewName(1, QStringLiteral("c.txt"));  // a -> c
-    setNewName(2, QStringLiteral("a.txt"));  // then b -> a: a chain
+    setNewName(1, QStringLiteral("c.txt")); // a -> c
+    setNewName(2, QStringLiteral("a.txt")); // then b -> a: a chain
     press("btnExec");
-    QCOMPARE(texts(), (QStringList{QStringLiteral("実行しますか？"), QStringLiteral("完了しました")}));
-    QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.txt"),
-                                         QStringLiteral("keep.txt")}));
+    QCOMPARE(texts(),
+        (QStringList { QStringLiteral("実行しますか？"), QStringLiteral("完了しました") }));
+    QCOMPARE(filesOnDisk(),
+        (QStringList {
+            QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("keep.txt") }));
     // Reloaded: the new names are the current names now.
     QCOMPARE(FromCp932(m_form->renameList().cell(RenameList::ColNewName, 1)), QString());
     QCOMPARE(m_form->renameList().rowCount(), 4);
 
     m_dialogs.shown.clear();
     press("btnBkup");
-    QCOMPARE(texts(), (QStringList{QStringLiteral("実行前に戻しますか？"), QStringLiteral("元に戻しました")}));
-    QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                         QStringLiteral("keep.txt")}));
+    QCOMPARE(texts(),
+        (QStringList { QStringLiteral("実行前に戻しますか？"), QStringLiteral("元に戻しました") }));
+    QCOMPARE(filesOnDisk(),
+        (QStringList {
+            QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("keep.txt") }));
     QCOMPARE(m_form->renameList().rowCount(), 4);
 
     // The journal is empty now: a second undo shows nothing.
@@ -155,7 +159,7 @@ void TestCommands::pendingFolderChangeLoadsBeforeExecute()
     // first folder must not be applied to the second one.
     m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"))->selectFolder(other);
     press("btnExec");
-    QCOMPARE(texts(), QStringList{QStringLiteral("変更する内容がありません")});
+    QCOMPARE(texts(), QStringList { QStringLiteral("変更する内容がありません") });
     QVERIFY(QFile::exists(other + QStringLiteral("/a.txt")));
     QVERIFY(QFile::exists(QtPath(m_dir->pathOf("a.txt"))));
     QCOMPARE(FromCp932(m_form->renameList().cell(RenameList::ColNewName, 1)), QString());
@@ -190,7 +194,7 @@ void TestCommands::f1OpensHelpWhateverHasTheFocus()
     QCoreApplication::processEvents();
     QCOMPARE(m_helpOpened + warned(), 1);
     if (warned())
-        QCOMPARE(texts(), QStringList{QStringLiteral("Velmaro.chmが見つかりません")});
+        QCOMPARE(texts(), QStringList { QStringLiteral("Velmaro.chmが見つかりません") });
 }
 
 void TestCommands::intrude(const QString &control, const QString &how)
@@ -221,26 +225,50 @@ void TestCommands::commandsDoNothingWhileARunShowsABox_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("how");
-    QTest::newRow("undo from an error box of 実行")
-        << "btnExec" << "2行目の変換に失敗しました" << "btnBkup" << "click";
-    QTest::newRow("undo by accessibility from an error box of 実行")
-        << "btnExec" << "3行目の変換に失敗しました" << "btnBkup" << "accessible";
-    QTest::newRow("実行 again from its own error box")
-        << "btnExec" << "2行目の変換に失敗しました" << "btnExec" << "click";
-    QTest::newRow("uncheck all from an error box of 実行")
-        << "btnExec" << "2行目の変換に失敗しました" << "N2" << "trigger";
-    QTest::newRow("check box from the confirmation of 実行")
-        << "btnExec" << "実行しますか？" << "cbAll" << "click";
-    QTest::newRow("cancel from the confirmation of 実行")
-        << "btnExec" << "実行しますか？" << "btnCancel" << "click";
-    QTest::newRow("tool from 完了しました") << "btnExec" << "完了しました" << "btnPrev1" << "click";
-    QTest::newRow("実行 from the confirmation of 元に戻す")
-        << "btnBkup" << "実行前に戻しますか？" << "btnExec" << "click";
-    QTest::newRow("undo again from an error box of 元に戻す")
-        << "btnBkup" << "d.txtの戻しに失敗しました" << "btnBkup" << "accessible";
-    QTest::newRow("search filter from an error box of 元に戻す")
-        << "btnBkup" << "d.txtの戻しに失敗しました" << "btnPrev7" << "click";
-    QTest::newRow("cancel from 元に戻しました") << "btnBkup" << "元に戻しました" << "btnCancel" << "click";
+    QTest::newRow("undo from an error box of 実行") << "btnExec"
+                                                    << "2行目の変換に失敗しました"
+                                                    << "btnBkup"
+                                                    << "click";
+    QTest::newRow("undo by accessibility from an error box of 実行") << "btnExec"
+                                                                     << "3行目の変換に失敗しました"
+                                                                     << "btnBkup"
+                                                                     << "accessible";
+    QTest::newRow("実行 again from its own error box") << "btnExec"
+                                                       << "2行目の変換に失敗しました"
+                                                       << "btnExec"
+                                                       << "click";
+    QTest::newRow("uncheck all from an error box of 実行") << "btnExec"
+                                                           << "2行目の変換に失敗しました"
+                                                           << "N2"
+                                                           << "trigger";
+    QTest::newRow("check box from the confirmation of 実行") << "btnExec"
+                                                             << "実行しますか？"
+                                                             << "cbAll"
+                                                             << "click";
+    QTest::newRow("cancel from the confirmation of 実行") << "btnExec"
+                                                          << "実行しますか？"
+                                                          << "btnCancel"
+                                                          << "click";
+    QTest::newRow("tool from 完了しました") << "btnExec"
+                                            << "完了しました"
+                                            << "btnPrev1"
+                                            << "click";
+    QTest::newRow("実行 from the confirmation of 元に戻す") << "btnBkup"
+                                                            << "実行前に戻しますか？"
+                                                            << "btnExec"
+                                                            << "click";
+    QTest::newRow("undo again from an error box of 元に戻す") << "btnBkup"
+                                                              << "d.txtの戻しに失敗しました"
+                                                              << "btnBkup"
+                                                              << "accessible";
+    QTest::newRow("search filter from an error box of 元に戻す") << "btnBkup"
+                                                                 << "d.txtの戻しに失敗しました"
+                                                                 << "btnPrev7"
+                                                                 << "click";
+    QTest::newRow("cancel from 元に戻しました") << "btnBkup"
+                                                << "元に戻しました"
+                                                << "btnCancel"
+                                                << "click";
 }
 
 void TestCommands::commandsDoNothingWhileARunShowsABox()
@@ -249,8 +277,8 @@ void TestCommands::commandsDoNothingWhileARunShowsABox()
     QFETCH(QString, box);
     QFETCH(QString, control);
     QFETCH(QString, how);
-    const QStringList original = {QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                  QStringLiteral("c.txt"), QStringLiteral("keep.txt")};
+    const QStringList original = { QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+        QStringLiteral("c.txt"), QStringLiteral("keep.txt") };
     for (const QString &name : original)
         m_dir->create(name.toStdString());
     open();
@@ -283,25 +311,26 @@ void TestCommands::commandsDoNothingWhileARunShowsABox()
 
     // The run went on as if nothing had happened, and the journal holds it.
     if (run == QStringLiteral("btnExec")) {
-        QCOMPARE(texts(), (QStringList{QStringLiteral("実行しますか？"),
-                                       QStringLiteral("2行目の変換に失敗しました"),
-                                       QStringLiteral("3行目の変換に失敗しました"),
-                                       QStringLiteral("完了しました")}));
-        QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                             QStringLiteral("d.txt"), QStringLiteral("keep.txt")}));
+        QCOMPARE(texts(),
+            (QStringList { QStringLiteral("実行しますか？"),
+                QStringLiteral("2行目の変換に失敗しました"),
+                QStringLiteral("3行目の変換に失敗しました"), QStringLiteral("完了しました") }));
+        QCOMPARE(filesOnDisk(),
+            (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                QStringLiteral("d.txt"), QStringLiteral("keep.txt") }));
         QCOMPARE(m_form->renameList().rowCount(), 5);
         m_dialogs.shown.clear();
         press("btnBkup");
         QCOMPARE(texts().last(), QStringLiteral("元に戻しました"));
         QCOMPARE(filesOnDisk(), original);
     } else {
-        QCOMPARE(texts(), (QStringList{QStringLiteral("実行前に戻しますか？"),
-                                       QStringLiteral("d.txtの戻しに失敗しました"),
-                                       QStringLiteral("元に戻しました")}));
+        QCOMPARE(texts(),
+            (QStringList { QStringLiteral("実行前に戻しますか？"),
+                QStringLiteral("d.txtの戻しに失敗しました"), QStringLiteral("元に戻しました") }));
         QCOMPARE(m_form->renameList().rowCount(), 6);
-        QCOMPARE(filesOnDisk(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"),
-                                             QStringLiteral("c.txt"), QStringLiteral("d.txt"),
-                                             QStringLiteral("keep.txt")}));
+        QCOMPARE(filesOnDisk(),
+            (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt"),
+                QStringLiteral("c.txt"), QStringLiteral("d.txt"), QStringLiteral("keep.txt") }));
         // The journal is used up: a second undo shows nothing.
         m_dialogs.shown.clear();
         press("btnBkup");

@@ -36,7 +36,10 @@ private:
     {
         return grid()->model()->index(row - 1, RenameList::ColNewName);
     }
-    void type(int row, const QString &text) { grid()->model()->setData(newNameCell(row), text, Qt::EditRole); }
+    void type(int row, const QString &text)
+    {
+        grid()->model()->setData(newNameCell(row), text, Qt::EditRole);
+    }
     QString marks() const
     {
         QString result;
@@ -88,27 +91,32 @@ void TestPreview::marksFollowEveryChange()
         { "typing a sub-folder's name", [&] { type(1, "sub"); }, "x..", occupied },
         { "typing a free name", [&] { type(1, "z.txt"); }, "...", "" },
         { "typing another row's new name", [&] { type(3, "z.txt"); }, "x.x",
-          QStringLiteral("ファイル名が重複しています（4行目）") },
+            QStringLiteral("ファイル名が重複しています（4行目）") },
         { "unchecking the upper row of the pair",
-          [&] { static_cast<RenameListModel *>(grid()->model())->toggleCheck(1); }, "...", "" },
-        { "check-all checks it again", [&] { m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click();
-                                             m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click(); },
-          "x.x", QStringLiteral("ファイル名が重複しています（4行目）") },
+            [&] { static_cast<RenameListModel *>(grid()->model())->toggleCheck(1); }, "...", "" },
+        { "check-all checks it again",
+            [&] {
+                m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click();
+                m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click();
+            },
+            "x.x", QStringLiteral("ファイル名が重複しています（4行目）") },
         { "a load clears the marks", [&] { press("btnCancel"); }, "...", "" },
-        { "a tool gives the first row the name of an unchecked row's file", [&] {
-              auto *model = static_cast<RenameListModel *>(grid()->model());
-              model->toggleCheck(2);
-              model->toggleCheck(3);
-              field("edtOld", QStringLiteral("a"));
-              field("edtNew", QStringLiteral("b"));
-              press("btnPrev4");
-          },
-          "x..", occupied },
+        { "a tool gives the first row the name of an unchecked row's file",
+            [&] {
+                auto *model = static_cast<RenameListModel *>(grid()->model());
+                model->toggleCheck(2);
+                model->toggleCheck(3);
+                field("edtOld", QStringLiteral("a"));
+                field("edtNew", QStringLiteral("b"));
+                press("btnPrev4");
+            },
+            "x..", occupied },
         { "the next load clears them too", [&] { press("btnCancel"); }, "...", "" },
     };
     for (const Step &step : steps) {
         step.act();
-        QCOMPARE(marks() + u' ' + QString::fromUtf8(step.label), step.marks + u' ' + QString::fromUtf8(step.label));
+        QCOMPARE(marks() + u' ' + QString::fromUtf8(step.label),
+            step.marks + u' ' + QString::fromUtf8(step.label));
         QCOMPARE(newNameCell(1).data(Qt::ToolTipRole).toString(), step.tipOfRow1);
         QCOMPARE(newNameCell(1).data(Qt::AccessibleDescriptionRole).toString(), step.tipOfRow1);
     }
@@ -117,7 +125,8 @@ void TestPreview::marksFollowEveryChange()
 void TestPreview::onlyMarkedCellsLookDifferent()
 {
     type(2, ".secret");
-    auto *delegate = qobject_cast<NewNameDelegate *>(grid()->itemDelegateForColumn(RenameList::ColNewName));
+    auto *delegate
+        = qobject_cast<NewNameDelegate *>(grid()->itemDelegateForColumn(RenameList::ColNewName));
     QVERIFY(delegate);
     // The delegate that every other column draws with, opened up to show
     // the options it would paint with.
@@ -178,7 +187,7 @@ void TestPreview::longListMarksFollowInSlices()
     expected[0] = expected[Files - 1] = u'x';
     QCOMPARE(marks(), expected);
     QCOMPARE(newNameCell(1).data(Qt::ToolTipRole).toString(),
-             QStringLiteral("ファイル名が重複しています（%1行目）").arg(Files + 1));
+        QStringLiteral("ファイル名が重複しています（%1行目）").arg(Files + 1));
 
     // The same again, and a typed name before the marks are through.
     replace->click();

@@ -76,7 +76,7 @@ void TestRenameGrid::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    for (const char *name : {"alpha.txt", "beta.txt", "bravo.txt", "charlie.dat"}) {
+    for (const char *name : { "alpha.txt", "beta.txt", "bravo.txt", "charlie.dat" }) {
         QFile file(m_dir->filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -189,7 +189,9 @@ void TestRenameGrid::headerRowIsTwentyPixelsAndFlat()
         for (int x = 0; x < width - 1; ++x) {
             if (face.pixelColor(x, y) != menu)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not the menu colour %4")
-                                     .arg(x).arg(y).arg(face.pixelColor(x, y).name(), menu.name())));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(face.pixelColor(x, y).name(), menu.name())));
         }
     }
 }
@@ -207,7 +209,7 @@ void TestRenameGrid::screenReadersMeetTheFourVisibleColumns()
         QVERIFY(first);
         QVERIFY2(first->rect().width() > 0, qPrintable(cells->columnDescription(c)));
     }
-    QCOMPARE(captions, (QStringList{" ", "ファイル名", "更新後", "拡張子"}));
+    QCOMPARE(captions, (QStringList { " ", "ファイル名", "更新後", "拡張子" }));
     QCOMPARE(cells->cellAt(3, 3)->text(QAccessible::Name), QStringLiteral(".dat"));
 }
 
@@ -231,9 +233,9 @@ void TestRenameGrid::dragSplitterTo(QSplitter *splitter, int x)
     const QPoint grab(handle->width() / 2, handle->height() / 2);
     const QPoint target = splitter->mapToGlobal(QPoint(x + grab.x(), grab.y()));
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
-    for (const QPoint &global : {handle->mapToGlobal(grab) + QPoint(-1, 0), target}) {
+    for (const QPoint &global : { handle->mapToGlobal(grab) + QPoint(-1, 0), target }) {
         QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(global), global, Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(handle, &move);
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(target));

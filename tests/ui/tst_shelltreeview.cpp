@@ -36,7 +36,7 @@ const std::string ShiftJisName("\x95\x5C\x8E\xA6");
 class CountingReader final : public FolderReader {
 public:
     bool readEntries(const std::string &path,
-                     const std::function<void(std::string_view, EntryKind)> &each) override
+        const std::function<void(std::string_view, EntryKind)> &each) override
     {
         ++reads[path];
         return m_system.readEntries(path, each);
@@ -100,14 +100,14 @@ void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
     auto counting = std::make_unique<CountingReader>();
     CountingReader &reader = *counting;
     ShellTreeView tree(std::move(counting), disk.path());
-    QAbstractItemModelTester tester(tree.model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        tree.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(tree.selectFolder(big));
     QCOMPARE(tree.selectedPathBytes(), big);
 
     const QModelIndex selected = tree.currentIndex();
-    QCOMPARE(sorted(childTexts(*tree.model(), selected)),
-             QStringList({".hidden", "link", "sub"}));
+    QCOMPARE(
+        sorted(childTexts(*tree.model(), selected)), QStringList({ ".hidden", "link", "sub" }));
     // The folder was read once, and only its two links were looked at more
     // closely: none of its files.
     QCOMPARE(reader.reads[big], 1);
@@ -116,7 +116,7 @@ void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
         if (path.rfind(big + '/', 0) == 0)
             inside.push_back(path);
     std::sort(inside.begin(), inside.end());
-    QCOMPARE(inside, std::vector<std::string>({big + "/broken", big + "/link"}));
+    QCOMPARE(inside, std::vector<std::string>({ big + "/broken", big + "/link" }));
 }
 
 void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
@@ -149,8 +149,8 @@ void TestShellTreeView::revealingTheSelectionShowsTheStartOfItsName()
     QVERIFY(tree.selectFolder(disk.pathOf("short")));
 
     const int start = tree.visualRect(tree.currentIndex()).left();
-    QVERIFY2(start >= 0 && start < tree.viewport()->width() / 2,
-             qPrintable(QString::number(start)));
+    QVERIFY2(
+        start >= 0 && start < tree.viewport()->width() / 2, qPrintable(QString::number(start)));
 }
 
 void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles_data()
@@ -185,7 +185,7 @@ void TestShellTreeView::shiftJisFolderShowsDecodedAndLoadsItsFiles()
 
     if (!givenAtStart) {
         const QModelIndex root = tree->folderModel()->indexForPath(disk.path());
-        QCOMPARE(childTexts(*tree->model(), root), QStringList({"表示"}));
+        QCOMPARE(childTexts(*tree->model(), root), QStringList({ "表示" }));
         tree->setCurrentIndex(tree->model()->index(0, 0, root));
         QVERIFY(changes.wait());
     }
@@ -238,10 +238,11 @@ void TestShellTreeView::rightClickOpensTheMenuOfTheFolderUnderTheMouse()
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree.viewport(), &request);
 
-    QCOMPARE(menuTexts, QStringList({"ファイルマネージャで開く"}));
-    QCOMPARE(opened.size(), std::size_t{1});
-    QCOMPARE(opened.front().toEncoded(), QByteArray("file://")
-                 + QByteArray::fromStdString(disk.pathOf(ShiftJisName)).toPercentEncoding("/"));
+    QCOMPARE(menuTexts, QStringList({ "ファイルマネージャで開く" }));
+    QCOMPARE(opened.size(), std::size_t { 1 });
+    QCOMPARE(opened.front().toEncoded(),
+        QByteArray("file://")
+            + QByteArray::fromStdString(disk.pathOf(ShiftJisName)).toPercentEncoding("/"));
     QCOMPARE(tree.currentIndex(), selected);
     QVERIFY(!tree.changePending());
     QCOMPARE(changes.count(), 1);
@@ -253,21 +254,21 @@ void TestShellTreeView::expandingAgainFollowsTheDisk_data()
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("nothing changed") << QStringList{"a", "b"} << QStringList{} << QStringList{}
-                                     << QStringList{"a", "b"};
-    QTest::newRow("one added between")
-        << QStringList{"a", "c"} << QStringList{} << QStringList{"b"} << QStringList{"a", "b", "c"};
+    QTest::newRow("nothing changed")
+        << QStringList { "a", "b" } << QStringList {} << QStringList {} << QStringList { "a", "b" };
+    QTest::newRow("one added between") << QStringList { "a", "c" } << QStringList {}
+                                       << QStringList { "b" } << QStringList { "a", "b", "c" };
     QTest::newRow("first and last removed")
-        << QStringList{"a", "b", "c", "d"} << QStringList{"a", "d"} << QStringList{}
-        << QStringList{"b", "c"};
+        << QStringList { "a", "b", "c", "d" } << QStringList { "a", "d" } << QStringList {}
+        << QStringList { "b", "c" };
     QTest::newRow("selected one renamed away")
-        << QStringList{"a", "b", "c"} << QStringList{"b"} << QStringList{"z"}
-        << QStringList{"a", "c", "z"};
-    QTest::newRow("all replaced") << QStringList{"a", "b"} << QStringList{"a", "b"}
-                                  << QStringList{"x", "y"} << QStringList{"x", "y"};
+        << QStringList { "a", "b", "c" } << QStringList { "b" } << QStringList { "z" }
+        << QStringList { "a", "c", "z" };
+    QTest::newRow("all replaced") << QStringList { "a", "b" } << QStringList { "a", "b" }
+                                  << QStringList { "x", "y" } << QStringList { "x", "y" };
     QTest::newRow("natural order kept")
-        << QStringList{"f1", "f10"} << QStringList{} << QStringList{"f2", "f9"}
-        << QStringList{"f1", "f2", "f9", "f10"};
+        << QStringList { "f1", "f10" } << QStringList {} << QStringList { "f2", "f9" }
+        << QStringList { "f1", "f2", "f9", "f10" };
 }
 
 void TestShellTreeView::expandingAgainFollowsTheDisk()
@@ -282,8 +283,8 @@ void TestShellTreeView::expandingAgainFollowsTheDisk()
         disk.createFolder(name.toStdString() + "/inner");
     }
     ShellTreeView tree(std::make_unique<SystemFolderReader>(), disk.path());
-    QAbstractItemModelTester tester(tree.model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        tree.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     const QString middle = before.at(before.size() / 2);
@@ -303,9 +304,10 @@ void TestShellTreeView::expandingAgainFollowsTheDisk()
 
     // Folders still there keep what was read below them.
     if (!removed.contains(middle)) {
-        const QModelIndex kept = tree.folderModel()->indexForPath(disk.pathOf(middle.toStdString()));
+        const QModelIndex kept
+            = tree.folderModel()->indexForPath(disk.pathOf(middle.toStdString()));
         QVERIFY(!tree.model()->canFetchMore(kept));
-        QCOMPARE(childTexts(*tree.model(), kept), QStringList({"inner"}));
+        QCOMPARE(childTexts(*tree.model(), kept), QStringList({ "inner" }));
     }
     QCOMPARE(tree.selectedPathBytes().empty(), !tree.currentIndex().isValid());
 }

@@ -118,8 +118,8 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
     m_dir->create("a.txt");
     m_dir->createFolder("c");
     TForm1 &form = openForm(dir());
-    QAbstractItemModelTester tester(grid()->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     QCOMPARE(form.renameList().rowCount(), 3);
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("a.txt"));
@@ -138,10 +138,10 @@ void TestTForm1::listsTheStartFolderAndLoadsAgainAfterTheDelay()
 
 void TestTForm1::listsAwkwardNamesWithoutCrashing()
 {
-    m_dir->create("\x83\x5C\x83\x74\x83\x67.txt");          // Shift-JIS ソフト.txt
-    m_dir->create("\xF0\x9F\x98\x80.txt");                  // an emoji
+    m_dir->create("\x83\x5C\x83\x74\x83\x67.txt"); // Shift-JIS ソフト.txt
+    m_dir->create("\xF0\x9F\x98\x80.txt"); // an emoji
     m_dir->create("back\\slash:colon.txt");
-    m_dir->create("\xFF\xFE.bin");                          // neither encoding
+    m_dir->create("\xFF\xFE.bin"); // neither encoding
     TForm1 &form = openForm(dir());
     QCOMPARE(form.renameList().rowCount(), 5);
     QStringList shown;
@@ -209,18 +209,18 @@ void TestTForm1::cancelGivesWhatAFreshLoadGives_data()
 
     const QByteArrayList none;
     QTest::newRow("nothing") << none << none << none << QByteArray();
-    QTest::newRow("file added") << none << QByteArrayList{"c.txt"} << none << QByteArray();
-    QTest::newRow("file removed") << QByteArrayList{"b10.txt"} << none << none << QByteArray();
-    QTest::newRow("file renamed") << QByteArrayList{"b10.txt"} << QByteArrayList{"b3.txt"}
+    QTest::newRow("file added") << none << QByteArrayList { "c.txt" } << none << QByteArray();
+    QTest::newRow("file removed") << QByteArrayList { "b10.txt" } << none << none << QByteArray();
+    QTest::newRow("file renamed") << QByteArrayList { "b10.txt" } << QByteArrayList { "b3.txt" }
                                   << none << QByteArray();
     QTest::newRow("legacy name renamed to its UTF-8 twin")
-        << QByteArrayList{"\x83\x41.txt"} << QByteArrayList{"\xE3\x82\xA2.txt"} << none
+        << QByteArrayList { "\x83\x41.txt" } << QByteArrayList { "\xE3\x82\xA2.txt" } << none
         << QByteArray();
     QTest::newRow("file replaced by a folder of its name, one file added")
-        << QByteArrayList{"a.txt"} << QByteArrayList{"z.txt"} << QByteArrayList{"a.txt"}
+        << QByteArrayList { "a.txt" } << QByteArrayList { "z.txt" } << QByteArrayList { "a.txt" }
         << QByteArray();
     QTest::newRow("file hidden, one file added")
-        << none << QByteArrayList{"z.txt"} << none << QByteArray("a.txt\n");
+        << none << QByteArrayList { "z.txt" } << none << QByteArray("a.txt\n");
 }
 
 void TestTForm1::cancelGivesWhatAFreshLoadGives()
@@ -230,7 +230,7 @@ void TestTForm1::cancelGivesWhatAFreshLoadGives()
     QFETCH(QByteArrayList, addedFolders);
     QFETCH(QByteArray, hiddenList);
 
-    for (const char *name : {"a.txt", "b10.txt", "B2.txt", "\x83\x41.txt", "\xFF\xFE.bin"})
+    for (const char *name : { "a.txt", "b10.txt", "B2.txt", "\x83\x41.txt", "\xFF\xFE.bin" })
         m_dir->create(name);
     TForm1 &form = openForm(dir());
     waitForTreeChange();
@@ -262,7 +262,7 @@ void TestTForm1::cancelGivesWhatAFreshLoadGives()
         QCOMPARE(list.diskName(row), fresh.diskName(row));
         QCOMPARE(list.hasExactName(row), fresh.hasExactName(row));
         QCOMPARE(model->index(row - 1, RenameList::ColName).data().toString(),
-                 QString::fromStdString(Cp932ToUtf8Lossy(fresh.cell(RenameList::ColName, row))));
+            QString::fromStdString(Cp932ToUtf8Lossy(fresh.cell(RenameList::ColName, row))));
     }
     QVERIFY(cbAll()->isChecked());
 }
@@ -296,7 +296,8 @@ void TestTForm1::popupCommandsSetEveryRowAndCbAll()
     auto *n1 = m_form->findChild<QAction *>(QStringLiteral("N1"));
     auto *n2 = m_form->findChild<QAction *>(QStringLiteral("N2"));
 
-    grid()->model()->setData(grid()->model()->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
+    grid()->model()->setData(
+        grid()->model()->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
     n2->trigger();
     QVERIFY(!cbAll()->isChecked());
     QCOMPARE(cellText(form, RenameList::ColCheck, 1), QStringLiteral("0"));
@@ -367,9 +368,10 @@ void TestTForm1::newNameEditorStoresEveryKeyAndStopsAt255Bytes()
     QVERIFY(editor);
     // Stored at once, before the editor closes.
     QCOMPARE(form.renameList().cell(RenameList::ColNewName, 1).size(),
-             static_cast<std::size_t>(typed.left(1).at(0).unicode() < 0x80 ? 1 : 2));
+        static_cast<std::size_t>(typed.left(1).at(0).unicode() < 0x80 ? 1 : 2));
     TypeText(editor, typed.mid(1));
-    QCOMPARE(static_cast<int>(form.renameList().cell(RenameList::ColNewName, 1).size()), storedBytes);
+    QCOMPARE(
+        static_cast<int>(form.renameList().cell(RenameList::ColNewName, 1).size()), storedBytes);
 }
 
 void TestTForm1::readOnlyColumnsIgnoreTyping()
@@ -377,7 +379,7 @@ void TestTForm1::readOnlyColumnsIgnoreTyping()
     m_dir->create("a.txt");
     TForm1 &form = openForm(dir());
     grid()->setFocus();
-    for (int col : {int(RenameList::ColName), int(RenameList::ColExt)}) {
+    for (int col : { int(RenameList::ColName), int(RenameList::ColExt) }) {
         grid()->setCurrentIndex(grid()->model()->index(0, RenameListModel::modelColumn(col)));
         QTest::keyClicks(grid(), QStringLiteral("zz"));
     }
@@ -444,11 +446,12 @@ void TestTForm1::hintsOnlyOnTheSixButtons()
             withHint << w->objectName();
     }
     withHint.sort();
-    QCOMPARE(withHint, (QStringList{QStringLiteral("btnBkup"), QStringLiteral("btnCancel"),
-                                    QStringLiteral("btnClose"), QStringLiteral("btnExec"),
-                                    QStringLiteral("btnPrev1"), QStringLiteral("btnPrev2")}));
+    QCOMPARE(withHint,
+        (QStringList { QStringLiteral("btnBkup"), QStringLiteral("btnCancel"),
+            QStringLiteral("btnClose"), QStringLiteral("btnExec"), QStringLiteral("btnPrev1"),
+            QStringLiteral("btnPrev2") }));
     QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("btnPrev1"))->toolTip(),
-             QStringLiteral("ファイル名を追加します、まだ実際には変更されません"));
+        QStringLiteral("ファイル名を追加します、まだ実際には変更されません"));
 }
 
 void TestTForm1::tabOrderSkipsCheckAll()
@@ -462,8 +465,9 @@ void TestTForm1::tabOrderSkipsCheckAll()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited, (QStringList{QStringLiteral("btnCancel"), QStringLiteral("btnBkup"),
-                                   QStringLiteral("btnClose")}));
+    QCOMPARE(visited,
+        (QStringList {
+            QStringLiteral("btnCancel"), QStringLiteral("btnBkup"), QStringLiteral("btnClose") }));
     QCOMPARE(cbAll()->focusPolicy() & Qt::TabFocus, 0);
 }
 

@@ -52,7 +52,7 @@ private:
 void TestTools::init()
 {
     m_dir = std::make_unique<test::TempFolder>();
-    m_dialogs = test::ScriptedDialogs{};
+    m_dialogs = test::ScriptedDialogs {};
 }
 
 void TestTools::cleanup()
@@ -90,24 +90,35 @@ void TestTools::buttonsComputeNewNames_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("insert at position 1") << "abc.txt" << Settings{{"edt1Insert", "x"}} << "btnPrev1" << "xabc.txt";
+    QTest::newRow("insert at position 1")
+        << "abc.txt" << Settings { { "edt1Insert", "x" } } << "btnPrev1"
+        << "xabc.txt";
     QTest::newRow("insert before the extension")
-        << "abc.txt" << Settings{{"rb2", "on"}, {"edt1Insert", "_1"}} << "btnPrev1" << "abc_1.txt";
-    QTest::newRow("delete keeps the extension") << "abc.txt" << Settings{} << "btnPrev2" << "bc.txt";
+        << "abc.txt" << Settings { { "rb2", "on" }, { "edt1Insert", "_1" } } << "btnPrev1"
+        << "abc_1.txt";
+    QTest::newRow("delete keeps the extension") << "abc.txt" << Settings {} << "btnPrev2"
+                                                << "bc.txt";
     QTest::newRow("delete from the back")
-        << "abcd.txt" << Settings{{"rbBack", "on"}, {"edt2to", "2"}, {"cb2", "off"}} << "btnPrev2" << "abcd.t";
+        << "abcd.txt" << Settings { { "rbBack", "on" }, { "edt2to", "2" }, { "cb2", "off" } }
+        << "btnPrev2"
+        << "abcd.t";
     QTest::newRow("swap around the delimiter")
-        << "abc-def.txt" << Settings{{"edtInput3", "-"}} << "btnPrev3" << "def-abc.txt";
+        << "abc-def.txt" << Settings { { "edtInput3", "-" } } << "btnPrev3"
+        << "def-abc.txt";
     QTest::newRow("replace the first only")
-        << "banana.txt" << Settings{{"edtOld", "a"}, {"edtNew", "b"}, {"cbFirstorAll", "off"}} << "btnPrev4"
+        << "banana.txt"
+        << Settings { { "edtOld", "a" }, { "edtNew", "b" }, { "cbFirstorAll", "off" } }
+        << "btnPrev4"
         << "bbnana.txt";
     QTest::newRow("full-width to half-width")
-        << QStringLiteral("ＡＢＣ１２３.txt") << Settings{} << "btnPrev5" << "ABC123.txt";
+        << QStringLiteral("ＡＢＣ１２３.txt") << Settings {} << "btnPrev5"
+        << "ABC123.txt";
     QTest::newRow("half-width to full-width with the extension")
-        << "abc 1.txt" << Settings{{"rb2Byte", "on"}, {"cb5", "off"}} << "btnPrev5"
+        << "abc 1.txt" << Settings { { "rb2Byte", "on" }, { "cb5", "off" } } << "btnPrev5"
         << QStringLiteral("ａｂｃ　１．ｔｘｔ");
     QTest::newRow("upper case takes the extension too")
-        << "Photo.jpg" << Settings{{"rbBig", "on"}} << "btnPrev6" << "PHOTO.JPG";
+        << "Photo.jpg" << Settings { { "rbBig", "on" } } << "btnPrev6"
+        << "PHOTO.JPG";
 }
 
 void TestTools::buttonsComputeNewNames()
@@ -116,7 +127,7 @@ void TestTools::buttonsComputeNewNames()
     QFETCH(Settings, settings);
     QFETCH(QString, button);
     QFETCH(QString, expected);
-    openWith({file});
+    openWith({ file });
     apply(settings);
     press(button);
     QCOMPARE(newName(1), expected);
@@ -133,8 +144,10 @@ void TestTools::refusedTextWarnsAndFocusesItsField_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("tab");
-    QTest::newRow("insert text with a slash") << "edt1Insert" << "btnPrev1" << 0;
-    QTest::newRow("replacement with a colon") << "edtNew" << "btnPrev4" << 3;
+    QTest::newRow("insert text with a slash") << "edt1Insert"
+                                              << "btnPrev1" << 0;
+    QTest::newRow("replacement with a colon") << "edtNew"
+                                              << "btnPrev4" << 3;
 }
 
 void TestTools::refusedTextWarnsAndFocusesItsField()
@@ -142,11 +155,12 @@ void TestTools::refusedTextWarnsAndFocusesItsField()
     QFETCH(QString, field);
     QFETCH(QString, button);
     QFETCH(int, tab);
-    openWith({QStringLiteral("a.txt")});
+    openWith({ QStringLiteral("a.txt") });
     m_form->findChild<QTabWidget *>(QStringLiteral("pc1"))->setCurrentIndex(tab);
-    apply({{field, QStringLiteral("a/b:c")}, {QStringLiteral("edtOld"), QStringLiteral("a")}});
+    apply(
+        { { field, QStringLiteral("a/b:c") }, { QStringLiteral("edtOld"), QStringLiteral("a") } });
     press(button);
-    QCOMPARE(m_dialogs.shown.size(), std::size_t{1});
+    QCOMPARE(m_dialogs.shown.size(), std::size_t { 1 });
     QCOMPARE(m_dialogs.shown[0].kind, MessageKind::Warning);
     QCOMPARE(m_dialogs.shown[0].text, Cp932ToUtf8Lossy(InvalidCharsMessage));
     QCOMPARE(QApplication::focusWidget(), m_form->findChild<QLineEdit *>(field));
@@ -155,12 +169,12 @@ void TestTools::refusedTextWarnsAndFocusesItsField()
 
 void TestTools::searchNarrowsTheListAndChecksAll()
 {
-    openWith({QStringLiteral("xabcx.txt"), QStringLiteral("abd.txt"), QStringLiteral("ABC.doc"),
-              QStringLiteral("cab.txt")});
+    openWith({ QStringLiteral("xabcx.txt"), QStringLiteral("abd.txt"), QStringLiteral("ABC.doc"),
+        QStringLiteral("cab.txt") });
     auto *cbAll = m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"));
     cbAll->click();
     QVERIFY(!cbAll->isChecked());
-    apply({{QStringLiteral("edtFind"), QStringLiteral("abc")}});
+    apply({ { QStringLiteral("edtFind"), QStringLiteral("abc") } });
     press(QStringLiteral("btnPrev7"));
 
     const RenameList &list = m_form->renameList();
@@ -170,7 +184,7 @@ void TestTools::searchNarrowsTheListAndChecksAll()
         names << FromCp932(list.cell(RenameList::ColName, row));
         QVERIFY(list.isChecked(row));
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("ABC.doc"), QStringLiteral("xabcx.txt")}));
+    QCOMPARE(names, (QStringList { QStringLiteral("ABC.doc"), QStringLiteral("xabcx.txt") }));
     QVERIFY(cbAll->isChecked());
 }
 
