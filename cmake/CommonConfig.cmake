@@ -1,7 +1,15 @@
 # One interface target that every target of the project links: warnings,
 # defines and the optional sanitizers.
 add_library(velmaro_common INTERFACE)
-target_compile_options(velmaro_common INTERFACE -Wall -Wextra)
+# Beyond -Wall -Wextra, the warnings that have caught real faults in code
+# like ours: a name that hides another, a base class deleted through a
+# pointer without a virtual destructor, a C cast that hides a conversion.
+target_compile_options(velmaro_common INTERFACE
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-qual -Woverloaded-virtual
+  -Wformat=2 -Wimplicit-fallthrough -Wduplicated-cond -Wlogical-op)
+if(VELMARO_WERROR)
+  target_compile_options(velmaro_common INTERFACE -Werror)
+endif()
 # Every project header is named by its layer from src/ ("model/renamelist.h").
 target_include_directories(velmaro_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(velmaro_common INTERFACE

@@ -22,7 +22,7 @@ run_packages=(
 # a loop device, ext4 on a loop device, tmpfs) when run as root, and skip
 # those cases otherwise.
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-format
   dpkg-dev appstream desktop-file-utils
   exfatprogs exfat-fuse fuse mount e2fsprogs
 )

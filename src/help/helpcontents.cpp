@@ -17,8 +17,8 @@ struct Tag {
 
     QString attribute(const QString &key) const
     {
-        for (const auto &[name, value] : attributes)
-            if (name == key)
+        for (const auto &[attributeName, value] : attributes)
+            if (attributeName == key)
                 return value;
         return {};
     }

@@ -119,11 +119,11 @@ protected:
         ASSERT_EQ(list.rowCount(), static_cast<int>(NameCases().size()) + 1);
     }
 
-    // The data row of the file named \p disk.
-    int rowOf(const std::string &disk) const
+    // The data row of the file named \p diskName.
+    int rowOf(const std::string &diskName) const
     {
         for (int row = 1; row < list.rowCount(); ++row) {
-            if (list.diskName(row) == disk)
+            if (list.diskName(row) == diskName)
                 return row;
         }
         ADD_FAILURE() << "no row for " << testing::PrintToString(disk);

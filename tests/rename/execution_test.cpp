@@ -79,9 +79,9 @@ TEST_F(ExecutionTest, RoundTripRestoresEveryNameByteForByte)
         { "same.txt", "same.txt" }, // already its name
         { legacy, "\x93\xFA\x96\x7B.txt" }, // same name, now in UTF-8
     };
-    for (const auto &[disk, newName] : newNames) {
-        ASSERT_NE(RowOf(list, disk), 0) << disk;
-        list.setCell(RenameList::ColNewName, RowOf(list, disk), newName);
+    for (const auto &[diskName, newName] : newNames) {
+        ASSERT_NE(RowOf(list, diskName), 0) << diskName;
+        list.setCell(RenameList::ColNewName, RowOf(list, diskName), newName);
     }
     list.setCell(RenameList::ColNewName, RowOf(list, "keep.txt"), "never");
     list.setCell(RenameList::ColCheck, RowOf(list, "keep.txt"), "0");

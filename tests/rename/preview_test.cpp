@@ -185,9 +185,9 @@ TEST_P(PreviewDiskTest, MarksTheRowsThatTheExecutionRefusesOrFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewDiskTest, ::testing::ValuesIn(DiskCases),
-    [](const ::testing::TestParamInfo<DiskCase> &info) {
+    [](const ::testing::TestParamInfo<DiskCase> &param) {
         std::string name;
-        for (const char *c = info.param.label; *c != '\0'; ++c)
+        for (const char *c = param.param.label; *c != '\0'; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

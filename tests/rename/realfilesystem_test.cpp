@@ -183,7 +183,7 @@ TEST_P(RealFileSystem, VolumeCanBeUnmountedAfterAnExecution)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, RealFileSystem,
     ::testing::Values(VolumeKind::Tmpfs, VolumeKind::Ext4, VolumeKind::ExFat),
-    [](const ::testing::TestParamInfo<VolumeKind> &info) { return VolumeName(info.param); });
+    [](const ::testing::TestParamInfo<VolumeKind> &param) { return VolumeName(param.param); });
 
 } // namespace
 } // namespace velmaro::test
