@@ -5,37 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "model/paths.h"
+
 namespace velmaro {
-namespace {
-
-// \p path made absolute against \p currentDir, with "." and ".." steps and
-// repeated slashes taken out by the letters, as a shell's logical path.
-std::string absolutePath(const std::string &path, const std::string &currentDir)
-{
-    const std::string joined = path.front() == '/' ? path : currentDir + '/' + path;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        std::size_t end = joined.find('/', start);
-        if (end == std::string::npos)
-            end = joined.size();
-        const std::string part = joined.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (const std::string &part : parts)
-        result += '/' + part;
-    return result.empty() ? std::string("/") : result;
-}
-
-} // namespace
-
 CommandLine ParseCommandLine(const std::vector<std::string> &args, const std::string &currentDir)
 {
     CommandLine result;
@@ -61,7 +33,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args, const std::st
             "velmaro: the folder argument is empty; starting in the home folder");
         return result;
     }
-    const std::string path = absolutePath(given, currentDir);
+    const std::string path = AbsolutePath(given, currentDir);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         const int error = errno;

@@ -1,40 +1,22 @@
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 
 #include "app/commandline.h"
+#include "model/paths.h"
 #include "ui/messageboxes.h"
 #include "ui/tform1.h"
-
-namespace {
-
-std::string currentDir()
-{
-    std::string dir(4096, '\0');
-    while (!getcwd(dir.data(), dir.size())) {
-        if (errno != ERANGE)
-            return "/";
-        dir.resize(dir.size() * 2);
-    }
-    dir.resize(std::char_traits<char>::length(dir.c_str()));
-    return dir;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     // The command line is read before any Qt object exists, so that --help
     // and --version work without a display, and no argument is taken by Qt
     // for one of its own options.
-    const velmaro::CommandLine commandLine
-        = velmaro::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), currentDir());
+    const velmaro::CommandLine commandLine = velmaro::ParseCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), velmaro::CurrentDirectory());
     if (commandLine.action == velmaro::CommandLine::Action::Help) {
         std::fputs(velmaro::HelpText().c_str(), stdout);
         return 0;

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include "model/encoding.h"
+#include "model/paths.h"
 
 namespace velmaro {
 
@@ -85,27 +86,10 @@ std::string ResolveHelpPath(std::string_view base, std::string_view link)
             joined = "/";
         joined += link;
     }
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= joined.size()) {
-        std::size_t slash = joined.find('/', at);
-        if (slash == std::string::npos)
-            slash = joined.size();
-        const std::string part = joined.substr(at, slash - at);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = slash + 1;
-    }
-    std::string path;
-    for (const std::string &part : parts)
-        path += "/" + part;
+    std::string path = JoinPathNames(PathNames(joined));
     // A link to a folder keeps its trailing slash.
-    if (path.empty() || joined.ends_with('/'))
-        path += "/";
+    if (path != "/" && joined.ends_with('/'))
+        path += '/';
     return path + std::string(fragment);
 }
 

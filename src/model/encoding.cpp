@@ -410,6 +410,13 @@ std::string DiskNameToCp932(std::string_view disk)
     return ReadDiskName(disk).name;
 }
 
+std::string DiskNameForShowing(std::string_view disk)
+{
+    if (IsValidUtf8(disk))
+        return std::string(disk);
+    return Cp932ToUtf8Lossy(DiskNameToCp932(disk));
+}
+
 std::optional<std::string> Cp932ToDiskName(std::string_view name)
 {
     if (name.find('\0') != std::string_view::npos)

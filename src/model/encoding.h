@@ -38,6 +38,12 @@ struct ListedName {
 /// ReadDiskName(\p disk).name.
 [[nodiscard]] std::string DiskNameToCp932(std::string_view disk);
 
+/// The name on disk \p disk as the user reads it, in UTF-8: valid UTF-8 as
+/// it stands, a legacy code page 932 name decoded (bytes that are neither
+/// show as U+FFFD). For messages, the folder tree and the order of names;
+/// never written back to disk.
+[[nodiscard]] std::string DiskNameForShowing(std::string_view disk);
+
 /// The UTF-8 name on disk for the code page 932 name \p name, or nothing when
 /// \p name does not convert exactly: a byte sequence that is no code page 932
 /// character (a character split by a byte position), a code of the

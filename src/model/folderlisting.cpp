@@ -240,7 +240,7 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
     }
     std::vector<std::string> decoded(legacy.size());
     for (std::size_t k = 0; k < legacy.size(); ++k)
-        decoded[k] = Cp932ToUtf8Lossy(files[legacy[k]].name);
+        decoded[k] = DiskNameForShowing(files[legacy[k]].disk);
     for (std::size_t i = 0, k = 0; i < files.size(); ++i) {
         const FileEntry &file = files[i];
         if (k < legacy.size() && legacy[k] == i)

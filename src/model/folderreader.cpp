@@ -2,17 +2,9 @@
 
 #include "model/encoding.h"
 #include "model/folderlisting.h"
+#include "model/paths.h"
 
 namespace velmaro {
-
-std::string JoinPath(const std::string &folder, std::string_view name)
-{
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
-}
 
 std::vector<std::string> ListSubFolders(FolderReader &reader, const std::string &path)
 {
@@ -33,7 +25,7 @@ std::vector<std::string> ListSubFolders(FolderReader &reader, const std::string 
         if (IsAscii(names[i]) || IsValidUtf8(names[i])) {
             sortNames[i] = names[i];
         } else {
-            decoded[i] = Cp932ToUtf8Lossy(DiskNameToCp932(names[i]));
+            decoded[i] = DiskNameForShowing(names[i]);
             sortNames[i] = decoded[i];
         }
     }

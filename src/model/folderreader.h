@@ -34,9 +34,6 @@ public:
     [[nodiscard]] virtual bool isFolder(const std::string &path) = 0;
 };
 
-/// \p folder and \p name joined by one "/" ("/" and "usr" give "/usr").
-[[nodiscard]] std::string JoinPath(const std::string &folder, std::string_view name);
-
 /// The names (bytes as on disk) of the sub-folders of the folder \p path, in
 /// the name order of the folder listing: directories and links to
 /// directories, hidden ones included; files, FIFOs, sockets, devices and

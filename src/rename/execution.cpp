@@ -24,15 +24,6 @@ void report(const Progress &progress, std::size_t done, std::size_t total)
         progress(done, total);
 }
 
-// A name on disk as the user reads it: UTF-8 names as they are, a legacy code
-// page 932 name decoded.
-std::string shownName(const std::string &diskName)
-{
-    if (IsValidUtf8(diskName))
-        return diskName;
-    return Cp932ToUtf8Lossy(DiskNameToCp932(diskName));
-}
-
 RunOutcome refuse(Dialogs &dialogs, const std::string &text)
 {
     dialogs.show(MessageKind::Warning, text);
@@ -158,7 +149,8 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     std::size_t done = 0;
     for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
         if (it->Renamed && disk.rename(it->NewName, it->OldName) != 0)
-            dialogs.show(MessageKind::Error, shownName(it->NewName) + "の戻しに失敗しました");
+            dialogs.show(
+                MessageKind::Error, DiskNameForShowing(it->NewName) + "の戻しに失敗しました");
         if (++done % ProgressStep == 0)
             report(progress, done, total);
     }

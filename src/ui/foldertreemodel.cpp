@@ -7,38 +7,11 @@
 
 #include "model/encoding.h"
 #include "model/folderreader.h"
+#include "model/paths.h"
 #include "ui/screentext.h"
 
 namespace velmaro {
 namespace {
-
-// What the tree shows for a name on disk: UTF-8 as it is, a legacy code page
-// 932 name decoded as the rename list decodes it.
-QString displayName(const std::string &disk)
-{
-    if (IsValidUtf8(disk))
-        return QString::fromUtf8(disk.data(), static_cast<qsizetype>(disk.size()));
-    return FromCp932(DiskNameToCp932(disk));
-}
-
-// The names on the way to the absolute \p path, with "." and ".." resolved
-// by name.
-std::vector<std::string_view> pathNames(std::string_view path)
-{
-    std::vector<std::string_view> names;
-    while (!path.empty()) {
-        const std::size_t end = std::min(path.find('/'), path.size());
-        const std::string_view name = path.substr(0, end);
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        path.remove_prefix(std::min(end + 1, path.size()));
-    }
-    return names;
-}
 
 } // namespace
 
@@ -59,7 +32,7 @@ FolderTreeModel::FolderTreeModel(FolderReader &reader, std::string top, QObject 
     , m_folderIcon(QFileIconProvider().icon(QFileIconProvider::Folder))
 {
     auto node = std::make_unique<Node>();
-    node->text = displayName(top);
+    node->text = FromDiskName(top);
     node->name = std::move(top);
     node->parent = m_root.get();
     m_root->children.push_back(std::move(node));
@@ -166,7 +139,7 @@ void FolderTreeModel::adoptChildren(Node *parent, std::vector<std::string> names
     nodes.reserve(names.size());
     for (std::string &name : names) {
         auto node = std::make_unique<Node>();
-        node->text = displayName(name);
+        node->text = FromDiskName(name);
         node->name = std::move(name);
         node->parent = parent;
         nodes.push_back(std::move(node));
@@ -198,8 +171,8 @@ QModelIndex FolderTreeModel::indexForPath(const std::string &path)
     const Node *top = m_root->children.front().get();
     if (path.empty() || path.front() != '/')
         return {};
-    const std::vector<std::string_view> topNames = pathNames(top->name);
-    const std::vector<std::string_view> names = pathNames(path);
+    const std::vector<std::string_view> topNames = PathNames(top->name);
+    const std::vector<std::string_view> names = PathNames(path);
     if (names.size() < topNames.size()
         || !std::equal(topNames.begin(), topNames.end(), names.begin()))
         return {};

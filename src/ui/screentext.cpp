@@ -12,6 +12,12 @@ QString FromCp932(std::string_view cp932)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QString FromDiskName(std::string_view disk)
+{
+    const std::string utf8 = DiskNameForShowing(disk);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 std::string ToCp932(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();

@@ -14,8 +14,9 @@
 #include <QUrl>
 
 #include "model/folderreader.h"
-#include "ui/foldertreemodel.h"
+#include "model/paths.h"
 #include "model/systemfolderreader.h"
+#include "ui/foldertreemodel.h"
 
 namespace velmaro {
 namespace {
@@ -26,18 +27,6 @@ QUrl fileUrl(const std::string &path)
 {
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
     return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
-}
-
-std::string currentDirectory()
-{
-    std::string buffer(4096, '\0');
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
 }
 
 // A right click only opens the folder's menu (contextMenuEvent): its
@@ -106,10 +95,10 @@ bool ShellTreeView::selectFolder(const std::string &path)
         return false;
     std::string absolute = path;
     if (path.front() != '/') {
-        const std::string current = currentDirectory();
+        const std::string current = CurrentDirectory();
         if (current.empty())
             return false;
-        absolute = JoinPath(current, path);
+        absolute = AbsolutePath(path, current);
     }
     if (!m_reader->isFolder(absolute))
         return false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/paths.h"
+
 namespace velmaro {
 namespace {
 
@@ -77,13 +79,6 @@ TEST(ListSubFoldersTest, AFolderReadOnlyInPartGivesNone)
     reader.entries = { { "sub", EntryKind::Folder, true } };
     reader.complete = false;
     EXPECT_TRUE(ListSubFolders(reader, "/top").empty());
-}
-
-TEST(JoinPathTest, JoinsWithOneSlash)
-{
-    EXPECT_EQ(JoinPath("/", "usr"), "/usr");
-    EXPECT_EQ(JoinPath("/home/a", "b"), "/home/a/b");
-    EXPECT_EQ(JoinPath("/home/a/", "b"), "/home/a/b");
 }
 
 } // namespace
