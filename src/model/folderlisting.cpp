@@ -1,14 +1,11 @@
 #include "model/folderlisting.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <numeric>
 #include <unordered_set>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,14 +13,12 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include "model/direntries.h"
 #include "model/encoding.h"
 
 namespace velmaro {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR *d) const noexcept { closedir(d); }
-};
 struct CollatorCloser {
     void operator()(UCollator *c) const noexcept { ucol_close(c); }
 };
@@ -98,23 +93,6 @@ std::unordered_set<std::string> hiddenNames(int dirFd)
     return names;
 }
 
-// Whether the entry is a folder or a link to one. The kind comes from
-// d_type; only links and file systems that leave it unknown cost a stat.
-bool isFolder(int dirFd, const dirent *entry)
-{
-    switch (entry->d_type) {
-    case DT_DIR:
-        return true;
-    case DT_LNK:
-    case DT_UNKNOWN: {
-        struct stat st;
-        return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names)
@@ -178,37 +156,28 @@ std::vector<std::string> ReadFolderFiles(
     // The folder that is read, whatever its path leads to later.
     if (struct stat st; folderId && fstat(dirFd, &st) == 0)
         *folderId = { st.st_dev, st.st_ino };
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
-    if (!dir) {
-        close(dirFd);
-        return files;
-    }
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
 
-    for (;;) {
-        errno = 0;
-        const dirent *entry = readdir(dir.get());
-        if (!entry) {
-            // A read that fails half-way leaves the folder as unreadable as
-            // one that fails at once: a part of it must not pass for all.
-            if (errno != 0)
-                return {};
-            break;
-        }
-        if (entry->d_name[0] == '.' || isFolder(dirFd, entry)) {
-            if (unlisted && std::strcmp(entry->d_name, ".") != 0
-                && std::strcmp(entry->d_name, "..") != 0)
-                unlisted->emplace_back(entry->d_name);
-            continue;
-        }
-        std::string name(entry->d_name);
-        if (!hidden.empty() && hidden.count(name)) {
+    // Dot names and folders are never rows; links count by what they lead to.
+    const bool complete = ReadEntriesAt(dirFd, [&](std::string_view name, EntryKind kind) {
+        if (name[0] == '.' || kind == EntryKind::Folder
+            || (kind == EntryKind::Unsure && IsFolderAt(dirFd, name.data()))) {
             if (unlisted)
-                unlisted->push_back(std::move(name));
-            continue;
+                unlisted->emplace_back(name);
+            return;
         }
-        files.push_back(std::move(name));
-    }
+        std::string file(name);
+        if (!hidden.empty() && hidden.count(file)) {
+            if (unlisted)
+                unlisted->push_back(std::move(file));
+            return;
+        }
+        files.push_back(std::move(file));
+    });
+    // A read that fails half-way leaves the folder as unreadable as one that
+    // fails at once: a part of it must not pass for all.
+    if (!complete)
+        return {};
     return files;
 }
 

@@ -5,14 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velmaro {
+#include "model/direntries.h"
 
-/// What a directory entry is, as far as the directory itself tells.
-enum class EntryKind {
-    Folder, ///< a directory
-    Other, ///< a file, FIFO, socket or device: never a folder
-    Unsure, ///< a symbolic link, or a file system that does not say the kind
-};
+namespace velmaro {
 
 /// The directory reading behind the folder tree: the entries of a folder and
 /// their kinds, and a follow-up question for the entries whose kind is not

@@ -1,0 +1,63 @@
+#include "model/direntries.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmaro {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *d) const noexcept { closedir(d); }
+};
+
+// The kind comes from d_type; links and file systems that leave it unknown
+// need a stat to tell, which the caller does only where it matters.
+EntryKind kindOf(unsigned char type) noexcept
+{
+    switch (type) {
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return EntryKind::Unsure;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+bool ReadEntriesAt(
+    int dirFd, const std::function<void(std::string_view name, EntryKind kind)> &each)
+{
+    if (dirFd < 0)
+        return false;
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
+    if (!dir) {
+        close(dirFd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(dir.get());
+        if (!entry)
+            return errno == 0;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        each(std::string_view(name, std::strlen(name)), kindOf(entry->d_type));
+    }
+}
+
+bool IsFolderAt(int dirFd, const char *name)
+{
+    struct stat st;
+    return fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace velmaro

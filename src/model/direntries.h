@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace velmaro {
+
+/// What a directory entry is, as far as the directory itself tells.
+enum class EntryKind {
+    Folder, ///< a directory
+    Other, ///< a file, FIFO, socket or device: never a folder
+    Unsure, ///< a symbolic link, or a file system that does not say the kind
+};
+
+/// Calls \p each with the name (bytes as on disk) and kind of every entry of
+/// the open directory \p dirFd except "." and "..", in the directory's order.
+/// The name's data() ends with a zero byte while \p each runs, so it can be
+/// handed to the *at() calls on \p dirFd. Takes ownership of \p dirFd and
+/// closes it. False when the folder cannot be read or its reading fails
+/// part-way; \p each may have been called for some entries then.
+bool ReadEntriesAt(
+    int dirFd, const std::function<void(std::string_view name, EntryKind kind)> &each);
+
+/// True when the entry \p name (zero-terminated) of the directory \p dirFd
+/// is a folder or a link to one; a broken link is no folder. This reads the
+/// entry's metadata, so ask it only for EntryKind::Unsure.
+[[nodiscard]] bool IsFolderAt(int dirFd, const char *name);
+
+} // namespace velmaro
