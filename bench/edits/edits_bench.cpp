@@ -13,7 +13,7 @@
 
 #include "model/encoding.h"
 #include "edits/nametools.h"
-#include "rename/preview.h"
+#include "rename/renameplan.h"
 #include "model/renamelist.h"
 #include "edits/searchfilter.h"
 
@@ -198,7 +198,7 @@ using Tool = std::function<void(RenameList &)>;
 // whole list, as the window's filter does.
 void RunWithPreview(benchmark::State &state, const Tool &tool, bool movesRows, int rowsAtOnce)
 {
-    RenamePreview preview;
+    RenamePlan preview;
     preview.setFolderNames({ ".hidden", ".thumbnails", "photos" });
     const int rows = static_cast<int>(state.range(0));
     preview.reset(MakeList(rows));
@@ -252,7 +252,7 @@ void RunTyping(benchmark::State &state, const Tool &tool, const std::string (&na
 {
     const int rows = static_cast<int>(state.range(0));
     RenameList list = MakeList(rows);
-    RenamePreview preview;
+    RenamePlan preview;
     preview.reset(list);
     tool(list);
     preview.update(list);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,31 @@ bool IsFolderAt(int dirFd, const char *name)
 {
     struct stat st;
     return fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FoldsCaseAt(int dirFd, const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) {
+        std::string turned = name;
+        bool letter = false;
+        for (char &c : turned) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+                letter = true;
+            } else if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+                letter = true;
+            }
+        }
+        if (!letter)
+            continue;
+        struct stat original;
+        struct stat other;
+        return fstatat(dirFd, name.c_str(), &original, AT_SYMLINK_NOFOLLOW) == 0
+            && fstatat(dirFd, turned.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0
+            && original.st_dev == other.st_dev && original.st_ino == other.st_ino;
+    }
+    return false;
 }
 
 } // namespace velmaro

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmaro {
 
@@ -25,5 +27,12 @@ bool ReadEntriesAt(
 /// is a folder or a link to one; a broken link is no folder. This reads the
 /// entry's metadata, so ask it only for EntryKind::Unsure.
 [[nodiscard]] bool IsFolderAt(int dirFd, const char *name);
+
+/// True when the directory \p dirFd finds its entries under any case, as
+/// exFAT, FAT and case-folding folders do: the first of \p names (entries of
+/// the folder) that holds an ASCII letter is looked up with the case of its
+/// letters turned, and both find the same file. False when no name holds a
+/// letter: then nothing tells, and names are compared exactly.
+[[nodiscard]] bool FoldsCaseAt(int dirFd, const std::vector<std::string> &names);
 
 } // namespace velmaro

@@ -1,6 +1,8 @@
 #include "model/encoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "model/cp932.h"
@@ -362,6 +365,144 @@ std::string utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
+// The conversion itself, through ICU; the table below learns from it.
+std::optional<std::string> cp932ToDiskNameSlowly(std::string_view name)
+{
+    if (name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (IsAscii(name))
+        return std::string(name);
+    std::u16string utf16;
+    if (!toUtf16(name, Mode::Strict, utf16))
+        return std::nullopt;
+    return utf16ToUtf8(utf16);
+}
+
+// The UTF-8 bytes of each character of code page 932, learnt once from
+// cp932ToDiskNameSlowly, so that a name converts by table lookups. A
+// character that does not convert exactly has no bytes. Characters with lead
+// bytes 0xF0-0xF9 (the user-defined area) are left to the function: what
+// they convert to is not fixed by the code page.
+class DiskChars {
+public:
+    static const DiskChars &instance()
+    {
+        static const DiskChars chars;
+        return chars;
+    }
+
+    bool convert(std::string_view name, std::string &out) const
+    {
+        // Each character's bytes are stored eight at a time into a buffer
+        // with room to spare, then the used part is taken.
+        if (name.size() <= MaxFastBytes) {
+            char buffer[MaxFastBytes * sizeof(Char) + sizeof(Char)];
+            const std::size_t size = convertInto(name, buffer);
+            if (size == Slow)
+                return slowly(name, out);
+            if (size == Fails)
+                return false;
+            out.assign(buffer, size);
+            return true;
+        }
+        out.clear();
+        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return slowly(name, out);
+            if (c->size == 0)
+                return false;
+            out.append(c->bytes, c->size);
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t MaxFastBytes = 256;
+    static constexpr std::size_t Fails = SIZE_MAX;
+    static constexpr std::size_t Slow = SIZE_MAX - 1;
+
+    struct Char;
+
+    // The character at byte \p i, moving \p i to its last byte; nullptr
+    // for one that only the function itself converts.
+    const Char *charAt(const unsigned char *p, std::size_t &i, std::size_t n) const noexcept
+    {
+        if (!IsLeadByte(p[i]))
+            return &m_single[p[i]];
+        if (i + 1 == n || (p[i] >= 0xF0 && p[i] <= 0xF9))
+            return nullptr;
+        ++i;
+        return &m_double[leadIndex(p[i - 1]) * 256 + p[i]];
+    }
+
+    std::size_t convertInto(std::string_view name, char *out) const noexcept
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const Char *c = charAt(p, i, name.size());
+            if (c == nullptr)
+                return Slow;
+            if (c->size == 0)
+                return Fails;
+            std::memcpy(out + size, c, sizeof(Char));
+            size += c->size;
+        }
+        return size;
+    }
+
+    struct Char {
+        char bytes[7] = {};
+        std::uint8_t size = 0;
+    };
+
+    static std::size_t leadIndex(unsigned char lead) noexcept
+    {
+        return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 0x1Fu;
+    }
+
+    static void learn(Char &c, std::string_view bytes)
+    {
+        const std::optional<std::string> utf8 = cp932ToDiskNameSlowly(bytes);
+        if (utf8 && !utf8->empty() && utf8->size() <= sizeof c.bytes) {
+            std::memcpy(c.bytes, utf8->data(), utf8->size());
+            c.size = static_cast<std::uint8_t>(utf8->size());
+        }
+    }
+
+    static bool slowly(std::string_view name, std::string &out)
+    {
+        std::optional<std::string> utf8 = cp932ToDiskNameSlowly(name);
+        if (!utf8)
+            return false;
+        out = std::move(*utf8);
+        return true;
+    }
+
+    DiskChars()
+        : m_double(0x3Fu * 256)
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            if (!IsLeadByte(static_cast<unsigned char>(b)))
+                learn(m_single[b], std::string(1, static_cast<char>(b)));
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)) || (lead >= 0xF0 && lead <= 0xF9))
+                continue;
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
+                learn(m_double[leadIndex(static_cast<unsigned char>(lead)) * 256 + trail],
+                    std::string_view(pair, 2));
+            }
+        }
+    }
+
+    Char m_single[256];
+    std::vector<Char> m_double; // by lead byte, then trail byte
+};
+
 } // namespace
 
 bool IsAscii(std::string_view bytes) noexcept
@@ -371,6 +512,35 @@ bool IsAscii(std::string_view bytes) noexcept
             return false;
     }
     return true;
+}
+
+std::string FoldNameCase(std::string_view disk)
+{
+    std::string folded;
+    folded.reserve(disk.size());
+    const auto *p = reinterpret_cast<const uint8_t *>(disk.data());
+    const auto length = static_cast<int32_t>(disk.size());
+    for (int32_t i = 0; i < length;) {
+        if (p[i] < 0x80) {
+            const char c = static_cast<char>(p[i++]);
+            folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            continue;
+        }
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(p, i, length, c);
+        if (c < 0) {
+            folded.append(
+                disk.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+            continue;
+        }
+        c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+        uint8_t buffer[U8_MAX_LENGTH];
+        int32_t size = 0;
+        U8_APPEND_UNSAFE(buffer, size, c);
+        folded.append(reinterpret_cast<const char *>(buffer), static_cast<std::size_t>(size));
+    }
+    return folded;
 }
 
 bool IsValidUtf8(std::string_view bytes) noexcept
@@ -417,16 +587,21 @@ std::string DiskNameForShowing(std::string_view disk)
     return Cp932ToUtf8Lossy(DiskNameToCp932(disk));
 }
 
+bool Cp932ToDiskName(std::string_view name, std::string &utf8)
+{
+    if (IsAscii(name) && name.find('\0') == std::string_view::npos) {
+        utf8.assign(name);
+        return true;
+    }
+    return DiskChars::instance().convert(name, utf8);
+}
+
 std::optional<std::string> Cp932ToDiskName(std::string_view name)
 {
-    if (name.find('\0') != std::string_view::npos)
+    std::string utf8;
+    if (!Cp932ToDiskName(name, utf8))
         return std::nullopt;
-    if (IsAscii(name))
-        return std::string(name);
-    std::u16string utf16;
-    if (!toUtf16(name, Mode::Strict, utf16))
-        return std::nullopt;
-    return utf16ToUtf8(utf16);
+    return utf8;
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view text)

@@ -52,6 +52,11 @@ struct ListedName {
 /// was made from, byte for byte.
 [[nodiscard]] std::optional<std::string> Cp932ToDiskName(std::string_view name);
 
+/// The same into a buffer that is reused: true and the name in \p utf8, or
+/// false (\p utf8 then holds anything). Most characters convert by a table
+/// learnt once, so a name costs a few lookups a character.
+bool Cp932ToDiskName(std::string_view name, std::string &utf8);
+
 /// UTF-8 text for showing the code page 932 text \p text: codes of the
 /// user-defined area show the characters they stand for. A byte sequence that
 /// forms no character, or a code that stands for none, shows as U+FFFD.
@@ -71,6 +76,11 @@ struct ListedName {
 
 /// How many codes of the user-defined area stand for a character so far.
 [[nodiscard]] std::size_t UserAreaCodesInUse() noexcept;
+
+/// The name on disk \p disk as a folder that ignores case compares it: each
+/// character of valid UTF-8 case-folded (Unicode's simple folding, so "A"
+/// and "a", "Ä" and "ä" fold alike), any other byte as it is.
+[[nodiscard]] std::string FoldNameCase(std::string_view disk);
 
 /// True when \p bytes is valid UTF-8 (no overlong forms, no surrogates).
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes) noexcept;

@@ -15,8 +15,7 @@ bool ReadinessPass(RenameList &list)
     for (int r = 1; r < rows; ++r) {
         if (!list.isChecked(r))
             continue;
-        if (!list.cell(RenameList::ColName, r).empty()
-            && !list.cell(RenameList::ColNewName, r).empty())
+        if (IsReadyRow(list, r))
             anyReady = true;
         else
             list.setCell(RenameList::ColCheck, r, "");

@@ -13,6 +13,14 @@ namespace velmaro {
 /// character counts 2): 208 passes, 209 is too long.
 inline constexpr std::size_t MaxNameBytes = 208;
 
+/// True when data row \p row is checked and has both a name and a new name:
+/// the readiness pass keeps it, and the run will try it.
+[[nodiscard]] inline bool IsReadyRow(const RenameList &list, int row) noexcept
+{
+    return list.isChecked(row) && !list.cell(RenameList::ColName, row).empty()
+        && !list.cell(RenameList::ColNewName, row).empty();
+}
+
 /// The readiness pass: a checked row with a name and a new name is ready; a
 /// checked row that lacks either gets the empty check mark (unchecked).
 /// Returns false when no row is ready. Unchecked rows are left alone.

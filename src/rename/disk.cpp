@@ -12,6 +12,23 @@ bool IsBareName(std::string_view name) noexcept
         && name.find('\0') == std::string_view::npos;
 }
 
+std::string TemporaryName(std::string_view name, int attempt)
+{
+    std::string temporary = "Velmaro作業中";
+    if (attempt > 0)
+        temporary += std::to_string(attempt + 1);
+    temporary += '-';
+    std::size_t room = MaxDiskNameBytes - temporary.size();
+    if (name.size() > room) {
+        // Not in the middle of a UTF-8 character: back over its trail bytes.
+        while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80)
+            --room;
+        name = name.substr(0, room);
+    }
+    temporary += name;
+    return temporary;
+}
+
 FolderId FolderIdOf(const std::string &path)
 {
     struct stat st;

@@ -1,8 +1,11 @@
 #include "rename/execution.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/apperror.h"
 #include "rename/checks.h"
@@ -10,6 +13,7 @@
 #include "rename/ioerror.h"
 #include "model/namerules.h"
 #include "rename/operablefolder.h"
+#include "rename/renameplan.h"
 
 namespace velmaro {
 namespace {
@@ -52,29 +56,160 @@ private:
     Disk &m_disk;
 };
 
-// One row of the execution. Fills the row's record and returns false when the
-// row failed. The record names the file before anything is tried, so that it
-// stays whether the rename succeeds or not.
-bool renameRow(const RenameList &list, int row, Disk &disk, UndoRecord &record)
+// Whether \p err says that the file system cannot swap two names, rather
+// than that this swap failed.
+bool cannotExchange(int err) noexcept
 {
-    record.OldName.assign(list.diskName(row));
-    std::optional<std::string> newName = Cp932ToDiskName(list.cell(RenameList::ColNewName, row));
-    // A new name without an exact name on disk (a character split by a byte
-    // position, a NUL byte) fails its row: no altered name reaches the disk.
-    if (!newName)
-        return false;
-    record.NewName = std::move(*newName);
-    // Neither name may lead out of the folder.
-    if (!IsBareName(record.OldName) || !IsBareName(record.NewName))
-        return false;
-    // The file already has that name: nothing to do, and the kernel would
-    // answer EEXIST for a rename onto itself.
-    if (record.NewName == record.OldName)
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// Carries out a plan's steps. Each file is followed by its name: `at[row]`
+// is where the file of a row of the plan is now, from `from[row]` to, when
+// all goes well, `to[row]`. Nothing is ever replaced: every step is a
+// rename that refuses an existing name, or a swap of two of the run's files.
+class StepRunner {
+public:
+    StepRunner(Disk &disk, std::vector<std::string> from, std::vector<std::string> to)
+        : m_disk(disk)
+        , m_from(std::move(from))
+        , m_to(std::move(to))
+        , m_at(m_from)
+    {
+    }
+
+    void run(const RenamePlan &plan, const std::vector<RenameStep> &steps, const Progress &progress)
+    {
+        std::size_t total = 0;
+        for (const RenameStep &step : steps)
+            total += static_cast<std::size_t>(step.count);
+        std::size_t done = 0;
+        std::size_t reported = 0;
+        report(progress, 0, total);
+        for (const RenameStep &step : steps) {
+            if (step.kind == RenameStep::Move) {
+                move(step.row, m_to[static_cast<std::size_t>(step.row)]);
+            } else {
+                const auto first = plan.cycleRows().begin() + step.row;
+                runCycle(std::vector<int>(first, first + step.count));
+            }
+            done += static_cast<std::size_t>(step.count);
+            if (done - reported >= ProgressStep) {
+                report(progress, done, total);
+                reported = done;
+            }
+        }
+        report(progress, total, total);
+    }
+
+    /// Where each row's file is now.
+    [[nodiscard]] const std::vector<std::string> &at() const noexcept { return m_at; }
+
+private:
+    bool move(int row, const std::string &name)
+    {
+        std::string &at = m_at[static_cast<std::size_t>(row)];
+        m_lastError = m_disk.rename(at, name);
+        if (m_lastError != 0)
+            return false;
+        at = name;
         return true;
-    if (disk.rename(record.OldName, record.NewName) != 0)
-        return false;
-    record.Renamed = true;
-    return true;
+    }
+
+    bool swap(int a, int b)
+    {
+        std::string &atA = m_at[static_cast<std::size_t>(a)];
+        std::string &atB = m_at[static_cast<std::size_t>(b)];
+        m_lastError = m_disk.exchange(atA, atB);
+        if (m_lastError != 0)
+            return false;
+        std::swap(atA, atB);
+        return true;
+    }
+
+    // The rows of a cycle, each wanting the name of the next one's file. By
+    // swaps where the file system has them: the first row's name changes
+    // files with each other name in turn, which leaves every file of the
+    // cycle on one of its names at every moment. Else through one temporary
+    // name.
+    // Either way a step that fails puts the files back as they were.
+    void runCycle(const std::vector<int> &rows)
+    {
+        const std::size_t n = rows.size();
+        std::size_t swapped = 0;
+        while (swapped + 1 < n && swap(rows[swapped], rows[swapped + 1]))
+            ++swapped;
+        if (swapped + 1 == n) {
+            // The swaps leave each file on the name its new name stands for;
+            // where the two are spelled differently (case, on a folder that
+            // ignores it), a rename makes the spelling.
+            for (const int row : rows) {
+                const std::string &to = m_to[static_cast<std::size_t>(row)];
+                if (m_at[static_cast<std::size_t>(row)] != to)
+                    static_cast<void>(move(row, to));
+            }
+            return;
+        }
+        if (swapped == 0 && cannotExchange(m_lastError)) {
+            cycleThroughTemporary(rows);
+            return;
+        }
+        // Part of the way round: the same swaps backwards undo it.
+        while (swapped > 0 && swap(rows[swapped - 1], rows[swapped]))
+            --swapped;
+    }
+
+    void cycleThroughTemporary(const std::vector<int> &rows)
+    {
+        const std::size_t n = rows.size();
+        const int first = rows[0];
+        const std::string firstName = m_at[static_cast<std::size_t>(first)];
+        bool parked = false;
+        for (int attempt = 0; attempt < 100 && !parked; ++attempt) {
+            const std::string temporary = TemporaryName(firstName, attempt);
+            parked = move(first, temporary);
+            if (!parked && m_lastError != EEXIST)
+                break; // not a taken name: the file itself cannot move
+        }
+        if (!parked)
+            return;
+        // The last one takes the first file's name, and so on back to the
+        // second, each into the name the one after it has just left.
+        std::size_t moved = 0;
+        while (moved + 1 < n) {
+            const int row = rows[n - 1 - moved];
+            if (!move(row, m_to[static_cast<std::size_t>(row)]))
+                break;
+            ++moved;
+        }
+        if (moved + 1 == n && move(first, m_to[static_cast<std::size_t>(first)]))
+            return;
+        // Back the way it came: each file into the name it has just left,
+        // which nothing has taken but the file that follows it now.
+        for (std::size_t i = n - moved; i < n; ++i) {
+            const int row = rows[i];
+            if (!move(row, m_from[static_cast<std::size_t>(row)]))
+                return;
+        }
+        static_cast<void>(move(first, firstName));
+    }
+
+    Disk &m_disk;
+    std::vector<std::string> m_from;
+    std::vector<std::string> m_to;
+    std::vector<std::string> m_at;
+    int m_lastError = 0;
+};
+
+// The names of the current folder for a plan; where the folder cannot be
+// read, the names the caller knows (its rows' files), so that the plan
+// still orders the run's own renames. Nothing relies on the list for
+// safety: every step refuses a name that is taken.
+std::vector<std::string> folderNames(Disk &disk, std::vector<std::string> known)
+{
+    std::vector<std::string> names;
+    if (disk.listNames(names))
+        return names;
+    return known;
 }
 
 } // namespace
@@ -90,7 +225,9 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
         return refuse(dialogs, Cp932ToUtf8Lossy(InvalidCharsMessage));
     if (!CheckNameLengths(list))
         return refuse(dialogs, "ファイル名が長すぎます");
-    if (!CheckDuplicateNames(list))
+    RenamePlan plan;
+    plan.reset(list);
+    if (plan.anyDuplicate())
         return refuse(dialogs, "ファイル名が重複しています");
 
     // Only an explicit Yes goes on: a box closed any other way renames nothing.
@@ -100,23 +237,61 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
         return folderFailed(dialogs, err);
 
     const int count = list.rowCount() - 1;
-    const auto total = static_cast<std::size_t>(count);
+    const auto rows = static_cast<std::size_t>(count) + 1;
     journal.BackupDir = disk.folder();
     journal.BackupDirId = listedFolder;
     journal.BackupCount = count;
-    journal.BackupList.assign(total, UndoRecord {});
+    journal.BackupList.assign(static_cast<std::size_t>(count), UndoRecord {});
 
+    std::vector<char> failed(rows, 0);
     {
         const FolderVisit visit(disk);
-        report(progress, 0, total);
+        // The plan again, now against the folder as it is.
+        std::vector<std::string> known;
+        std::vector<std::string> from(rows);
+        std::vector<std::string> to(rows);
         for (int r = 1; r <= count; ++r) {
-            if (list.isChecked(r) && !renameRow(list, r, disk, journal.BackupList[r - 1]))
-                dialogs.show(
-                    MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
-            if (static_cast<std::size_t>(r) % ProgressStep == 0)
-                report(progress, static_cast<std::size_t>(r), total);
+            from[static_cast<std::size_t>(r)].assign(list.diskName(r));
+            known.push_back(from[static_cast<std::size_t>(r)]);
         }
-        report(progress, total, total);
+        const std::vector<std::string> names = folderNames(disk, std::move(known));
+        plan.setFolderNames(names, disk.foldsCase(names));
+        plan.reset(list);
+        for (int r = 1; r <= count; ++r) {
+            if (!list.isChecked(r))
+                continue;
+            UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
+            record.OldName = from[static_cast<std::size_t>(r)];
+            // A new name without an exact name on disk (a character split by
+            // a byte position, a NUL byte) fails its row: no altered name
+            // reaches the disk.
+            if (std::optional<std::string> name
+                = Cp932ToDiskName(list.cell(RenameList::ColNewName, r)))
+                record.NewName = std::move(*name);
+            to[static_cast<std::size_t>(r)] = record.NewName;
+            // A row that the plan does not rename failed, unless its file
+            // has its new name already.
+            failed[static_cast<std::size_t>(r)] = plan.verdict(r).problem != RowProblem::None;
+        }
+        StepRunner runner(disk, std::move(from), std::move(to));
+        runner.run(plan, plan.steps(), progress);
+        for (int r = 1; r <= count; ++r) {
+            if (!plan.renames(r))
+                continue;
+            UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
+            const std::string &at = runner.at()[static_cast<std::size_t>(r)];
+            record.Renamed = at != record.OldName;
+            // A file that a failure left on a name of its cycle, or on the
+            // temporary name, is recorded where it is, so that the undo
+            // finds it.
+            if (record.Renamed)
+                record.NewName = at;
+            failed[static_cast<std::size_t>(r)] = at != record.NewName || !record.Renamed;
+        }
+    }
+    for (int r = 1; r <= count; ++r) {
+        if (failed[static_cast<std::size_t>(r)])
+            dialogs.show(MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました");
     }
 
     dialogs.show(MessageKind::Information, "完了しました");
@@ -140,21 +315,32 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     else
         resize();
 
-    // Last row first: a chain (a to c, then b to a) unwinds only backwards,
-    // since each rename back frees the name that the one before it needs.
-    // Only the renames that happened are taken back, so a failed row never
-    // moves a file that the execution left alone.
-    const std::size_t total = journal.BackupList.size();
-    report(progress, 0, total);
-    std::size_t done = 0;
+    // The renames that happened, back, planned as an execution is: a chain
+    // unwinds from its far end, a cycle turns back as one. A failed row is
+    // not among them, so the undo never moves a file that the execution
+    // left alone.
+    // Last row first, as the undo has always gone where no order is needed.
+    std::vector<DiskMove> moves;
+    std::vector<std::string> from(1);
+    std::vector<std::string> to(1);
     for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
-        if (it->Renamed && disk.rename(it->NewName, it->OldName) != 0)
-            dialogs.show(
-                MessageKind::Error, DiskNameForShowing(it->NewName) + "の戻しに失敗しました");
-        if (++done % ProgressStep == 0)
-            report(progress, done, total);
+        if (!it->Renamed)
+            continue;
+        from.push_back(it->NewName);
+        to.push_back(it->OldName);
     }
-    report(progress, total, total);
+    for (std::size_t m = 1; m < from.size(); ++m)
+        moves.push_back({ from[m], to[m] });
+    const std::vector<std::string> names = folderNames(disk, { from.begin() + 1, from.end() });
+    RenamePlan plan;
+    plan.setFolderNames(names, disk.foldsCase(names));
+    plan.planMoves(moves);
+    StepRunner runner(disk, from, to);
+    runner.run(plan, plan.steps(), progress);
+    for (std::size_t m = 1; m <= moves.size(); ++m) {
+        if (runner.at()[m] != to[m])
+            dialogs.show(MessageKind::Error, DiskNameForShowing(from[m]) + "の戻しに失敗しました");
+    }
     // Nothing holds the folder while the last box waits.
     disk.leaveFolder();
 

@@ -8,7 +8,10 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "model/direntries.h"
 
 namespace velmaro {
 namespace {
@@ -114,6 +117,11 @@ int FileCalls::createExclusive(int dirFd, const char *name, struct stat &st) con
     return err;
 }
 
+int FileCalls::exchange(int dirFd, const char *a, const char *b) const noexcept
+{
+    return result(renameat2(dirFd, a, dirFd, b, RENAME_EXCHANGE));
+}
+
 int FileCalls::status(int dirFd, const char *name, struct stat &st) const noexcept
 {
     return result(fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW));
@@ -179,6 +187,33 @@ int SystemDisk::rename(const std::string &from, const std::string &to)
     return RenameNoReplace(m_dirFd, from.c_str(), to.c_str(), m_calls);
 }
 
+int SystemDisk::exchange(const std::string &a, const std::string &b)
+{
+    if (!IsBareName(a) || !IsBareName(b))
+        return EINVAL;
+    if (m_dirFd < 0)
+        return EBADF;
+    return m_calls.exchange(m_dirFd, a.c_str(), b.c_str());
+}
+
+bool SystemDisk::listNames(std::vector<std::string> &names)
+{
+    names.clear();
+    if (m_dirFd < 0)
+        return false;
+    // The handle is a path handle: reading needs a handle of its own.
+    const bool complete = ReadEntriesAt(openat(m_dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+        [&names](std::string_view name, EntryKind) { names.emplace_back(name); });
+    if (!complete)
+        names.clear();
+    return complete;
+}
+
+bool SystemDisk::foldsCase(const std::vector<std::string> &names)
+{
+    return m_dirFd >= 0 && FoldsCaseAt(m_dirFd, names);
+}
+
 int RenameNoReplace(int dirFd, const char *from, const char *to, const FileCalls &calls) noexcept
 {
     const int err = renameOnce(dirFd, from, to, calls);
@@ -222,25 +257,22 @@ int RenameOverReservation(
 
 int RenameSpelling(int dirFd, const char *from, const char *to, const FileCalls &calls) noexcept
 {
-    // A hidden name that no listing shows, unique to this process and moment;
-    // another one is tried while a name is taken.
-    static std::atomic<unsigned> counter { 0 };
-    const auto stamp = static_cast<unsigned long>(std::time(nullptr));
-    char temporary[64];
+    // A name that tells which file waits there, should the program stop
+    // between the two steps; another one is tried while a name is taken.
+    std::string temporary;
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        std::snprintf(temporary, sizeof temporary, ".velmaro-%ld-%lx-%x",
-            static_cast<long>(getpid()), stamp, counter.fetch_add(1, std::memory_order_relaxed));
-        err = renameOnce(dirFd, from, temporary, calls);
+        temporary = TemporaryName(from, attempt);
+        err = renameOnce(dirFd, from, temporary.c_str(), calls);
     }
     if (err != 0)
         return err;
-    err = renameOnce(dirFd, temporary, to, calls);
+    err = renameOnce(dirFd, temporary.c_str(), to, calls);
     if (err != 0) {
         // Put the file back under its old name. Should even that fail (a new
         // file took the old name meanwhile), it stays under the temporary
         // name: nothing is replaced, and the rename is reported as failed.
-        static_cast<void>(renameOnce(dirFd, temporary, from, calls));
+        static_cast<void>(renameOnce(dirFd, temporary.c_str(), from, calls));
     }
     return err;
 }

@@ -29,6 +29,8 @@ public:
     /// has that name, even a dangling link; \p st receives its status.
     [[nodiscard]] virtual int createExclusive(
         int dirFd, const char *name, struct stat &st) const noexcept;
+    /// renameat2() with RENAME_EXCHANGE.
+    [[nodiscard]] virtual int exchange(int dirFd, const char *a, const char *b) const noexcept;
     /// fstatat() without following a link.
     [[nodiscard]] virtual int status(int dirFd, const char *name, struct stat &st) const noexcept;
 };
@@ -66,6 +68,16 @@ public:
     /// RenameNoReplace() in the current folder, after refusing with EINVAL any
     /// name that is not bare. Returns 0 or errno.
     [[nodiscard]] int rename(const std::string &from, const std::string &to) override;
+
+    /// renameat2 with RENAME_EXCHANGE in the current folder, after refusing
+    /// with EINVAL any name that is not bare. Returns 0 or errno.
+    [[nodiscard]] int exchange(const std::string &a, const std::string &b) override;
+
+    /// Reads the current folder's entries; the folder needs read permission.
+    [[nodiscard]] bool listNames(std::vector<std::string> &names) override;
+
+    /// FoldsCaseAt() on the current folder.
+    [[nodiscard]] bool foldsCase(const std::vector<std::string> &names) override;
 
 private:
     const FileCalls &m_calls;

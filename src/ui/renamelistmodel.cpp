@@ -143,7 +143,7 @@ void RenameListModel::rowChanged(int row)
 {
     // An edit while the marks are being worked out finishes that pass.
     const bool wasPending = m_preview.pending();
-    const RenamePreview::RowSpan span = m_preview.rowChanged(m_list, row);
+    const RenamePlan::RowSpan span = m_preview.rowChanged(m_list, row);
     if (span.first <= span.last)
         Q_EMIT dataChanged(index(span.first - 1, modelColumn(RenameList::ColNewName)),
             index(span.last - 1, modelColumn(RenameList::ColNewName)));

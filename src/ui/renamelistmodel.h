@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rename/preview.h"
+#include "rename/renameplan.h"
 #include "model/renamelist.h"
 
 namespace velmaro {
@@ -92,7 +92,7 @@ private:
     void continueMarks();
 
     RenameList &m_list;
-    RenamePreview m_preview;
+    RenamePlan m_preview;
     QTimer m_marksTimer; // runs the slices of an unfinished pass
 };
 

@@ -1,6 +1,9 @@
 #include "model/encoding.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,48 @@ TEST(EncodingTest, Utf8Validity)
     }
     EXPECT_TRUE(IsAscii("a\x7F"));
     EXPECT_FALSE(IsAscii("a\x80"));
+}
+
+// The names on disk convert by a table learnt from ICU's conversion; the
+// text shown converts through ICU each time. Where a name converts exactly,
+// both give the same UTF-8, and where it does not, the shown text holds a
+// replacement character. Every one- and two-byte string, and longer ones
+// built from the characters that behave differently: lead bytes at the end,
+// invalid trail bytes, NUL, unmapped codes, the user-defined area, both
+// spellings of the characters with two codes, the control codes ICU moves.
+TEST(EncodingTest, DiskNamesConvertAsTheShownTextDoes)
+{
+    std::string converted;
+    const auto agrees = [&converted](std::string_view name) {
+        const bool ok = Cp932ToDiskName(name, converted);
+        const std::optional<std::string> once = Cp932ToDiskName(name);
+        if (ok != once.has_value() || (ok && *once != converted))
+            return false;
+        const std::string shown = Cp932ToUtf8Lossy(name);
+        if (name.find('\0') != std::string_view::npos)
+            return !ok;
+        return ok ? converted == shown : shown.find("\xEF\xBF\xBD") != std::string::npos;
+    };
+    for (unsigned first = 0; first < 256; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        ASSERT_TRUE(agrees(one)) << "byte " << first;
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string two = one + static_cast<char>(second);
+            ASSERT_TRUE(agrees(two)) << "bytes " << first << " " << second;
+        }
+    }
+    const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
+        "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0", "\xFD",
+        std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF", "\x1A", "\x1C", "\x7F" };
+    std::uint32_t seed = 99u;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        for (int n = 0; n < 4; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            name += pieces[(seed >> 8) % pieces.size()];
+        }
+        ASSERT_TRUE(agrees(name)) << ::testing::PrintToString(name);
+    }
 }
 
 } // namespace

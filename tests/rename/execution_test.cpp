@@ -195,13 +195,78 @@ TEST_F(ExecutionTest, ExistingTargetIsNeverReplacedNorMovedByTheUndo)
     EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "b", "b" } }));
 }
 
-TEST_F(ExecutionTest, SwapInOneExecutionFailsOnBothRows)
+// Two names swapped, and three names turned round a cycle, in one run: by
+// swaps where the file system has them, else through one temporary name;
+// the undo turns them back.
+TEST_F(ExecutionTest, CyclesRenameAsOne)
 {
-    FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "a" } });
+    for (const int exchangeError : { 0, EINVAL }) {
+        SCOPED_TRACE(exchangeError == 0 ? "swaps" : "a temporary name");
+        TempFolder here;
+        const FolderId id = FolderIdOf(here.path());
+        FillList(list, here,
+            { { "a", "1", "b" }, { "b", "1", "a" }, { "p", "1", "q" }, { "q", "1", "r" },
+                { "r", "1", "p" } });
+        disk.exchangeError = exchangeError;
+        dialogs.shown.clear();
+        ASSERT_EQ(Execute(list, here.path(), id, disk, dialogs, journal), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
+        EXPECT_EQ(here.files(),
+            (std::map<std::string, std::string> {
+                { "a", "b" }, { "b", "a" }, { "p", "r" }, { "q", "p" }, { "r", "q" } }));
+        dialogs.shown.clear();
+        ASSERT_EQ(undo(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+        EXPECT_EQ(here.files(),
+            (std::map<std::string, std::string> {
+                { "a", "a" }, { "b", "b" }, { "p", "p" }, { "q", "q" }, { "r", "r" } }));
+    }
+}
+
+// A step of a cycle that fails puts the cycle back: every file keeps its
+// name, each row is reported, and the undo has nothing of it to take back.
+TEST_F(ExecutionTest, ACycleThatFailsPartWayIsPutBack)
+{
+    for (const int exchangeError : { 0, EINVAL }) {
+        SCOPED_TRACE(exchangeError == 0 ? "swaps" : "a temporary name");
+        TempFolder here;
+        const FolderId id = FolderIdOf(here.path());
+        FillList(list, here, { { "p", "1", "q" }, { "q", "1", "r" }, { "r", "1", "p" } });
+        disk.exchangeError = exchangeError;
+        disk.failFrom = { { "r", EACCES } };
+        dialogs.shown.clear();
+        ASSERT_EQ(Execute(list, here.path(), id, disk, dialogs, journal), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown,
+            (std::vector<ShownBox> { AskExecute, RowFailed(2), RowFailed(3), RowFailed(4), Done }));
+        EXPECT_EQ(here.files(),
+            (std::map<std::string, std::string> { { "p", "p" }, { "q", "q" }, { "r", "r" } }));
+        for (const UndoRecord &record : journal.BackupList)
+            EXPECT_FALSE(record.Renamed);
+        disk.failFrom.clear();
+    }
+}
+
+// A shift by one, the renumbering of photos, and a chain that ends at a name
+// held by a file that is not renamed: the shift succeeds, the blocked chain
+// fails as a whole and moves nothing.
+TEST_F(ExecutionTest, ShiftsSucceedAndBlockedChainsFailWhole)
+{
+    FillList(list, folder,
+        { { "IMG_001", "1", "IMG_002" }, { "IMG_002", "1", "IMG_003" },
+            { "IMG_003", "1", "IMG_004" }, { "x", "1", "y" }, { "y", "1", "z" },
+            { "z", "0", "" } });
     ASSERT_EQ(execute(), RunOutcome::Completed);
     EXPECT_EQ(
-        dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), RowFailed(3), Done }));
-    EXPECT_EQ(folder.files(), (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" } }));
+        dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(5), RowFailed(6), Done }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "IMG_002", "IMG_001" }, { "IMG_003", "IMG_002" },
+            { "IMG_004", "IMG_003" }, { "x", "x" }, { "y", "y" }, { "z", "z" } }));
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "IMG_001", "IMG_001" }, { "IMG_002", "IMG_002" },
+            { "IMG_003", "IMG_003" }, { "x", "x" }, { "y", "y" }, { "z", "z" } }));
 }
 
 // Files renamed or removed behind the program's back: their records fail,
@@ -377,11 +442,14 @@ TEST_F(ExecutionTest, JournalStates)
         { "an execution whose renames all fail holds every attempt",
             [&] {
                 disk.changeError = 0;
+                for (const char *name : { "a", "b", "c" })
+                    disk.failFrom[name] = EACCES;
                 return execute();
             },
             RunOutcome::Completed, allFailed },
         { "a second execution replaces it; unchecked rows have empty records",
             [&] {
+                disk.failFrom.clear();
                 fillAgain({ { "a", "1", "x" }, { "b", "0", "y" }, { "c", "0", "z" } });
                 return execute();
             },

@@ -50,4 +50,25 @@ int FaultyDisk::rename(const std::string &from, const std::string &to)
     return m_real.rename(from, to);
 }
 
+int FaultyDisk::exchange(const std::string &a, const std::string &b)
+{
+    exchanges.emplace_back(a, b);
+    if (exchangeError != 0)
+        return exchangeError;
+    for (const std::string *name : { &a, &b }) {
+        if (const auto it = failFrom.find(*name); it != failFrom.end())
+            return it->second;
+    }
+    return m_real.exchange(a, b);
+}
+
+bool FaultyDisk::listNames(std::vector<std::string> &names)
+{
+    if (!readable) {
+        names.clear();
+        return false;
+    }
+    return m_real.listNames(names);
+}
+
 } // namespace velmaro::test

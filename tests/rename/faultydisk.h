@@ -36,9 +36,9 @@ public:
 
 /// The real disk with faults put in on purpose: a change of folder that fails
 /// with `changeError`, renames of the names in `failFrom` that fail with their
-/// errno value, and system calls of its own (`calls`) beneath the renames.
-/// Every rename asked for is logged in `renames`; `open` tells whether a
-/// folder is held.
+/// errno value (swaps of them too), and system calls of its own (`calls`) beneath the renames.
+/// Every rename asked for is logged in `renames`, every swap in `exchanges`;
+/// `open` tells whether a folder is held.
 class FaultyDisk final : public Disk {
 public:
     explicit FaultyDisk(const FileCalls &calls = SystemCalls())
@@ -50,8 +50,20 @@ public:
     void leaveFolder() noexcept override;
     [[nodiscard]] const std::string &folder() const noexcept override { return m_real.folder(); }
     [[nodiscard]] int rename(const std::string &from, const std::string &to) override;
+    [[nodiscard]] int exchange(const std::string &a, const std::string &b) override;
+    [[nodiscard]] bool listNames(std::vector<std::string> &names) override;
+    [[nodiscard]] bool foldsCase(const std::vector<std::string> &names) override
+    {
+        return m_real.foldsCase(names);
+    }
 
     int changeError = 0;
+    /// When not 0, every swap fails with it (EINVAL: a file system that
+    /// cannot swap).
+    int exchangeError = 0;
+    /// When false, the folder reads as unreadable.
+    bool readable = true;
+    std::vector<std::pair<std::string, std::string>> exchanges;
     std::map<std::string, int> failFrom;
     std::vector<std::pair<std::string, std::string>> renames;
     bool open = false;

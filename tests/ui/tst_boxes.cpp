@@ -1,4 +1,6 @@
 #include <QAbstractItemView>
+#include <filesystem>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -38,8 +40,10 @@ private:
     QStringList filesOnDisk() const
     {
         QStringList names;
-        for (const auto &[name, content] : m_dir->files())
-            names << QtPath(name);
+        for (const auto &[name, content] : m_dir->files()) {
+            if (content != "<dir>")
+                names << QtPath(name);
+        }
         return names;
     }
     void open()
@@ -184,11 +188,14 @@ void TestBoxes::runsShowTheirBoxesAboveTheWindowWithoutProgress()
 {
     for (const char *name : { "a.txt", "b.txt", "c.txt" })
         m_dir->create(name);
+    for (const char *name : { "x.txt", "y.txt" })
+        std::filesystem::create_directory(m_dir->pathOf(name));
     open();
     auto *model = grid()->model();
-    // a and b swap their names, so both fail with an error box; c is renamed.
-    model->setData(model->index(0, RenameList::ColNewName), QStringLiteral("b.txt"));
-    model->setData(model->index(1, RenameList::ColNewName), QStringLiteral("a.txt"));
+    // a and b want names that sub-folders hold, so both fail with an error
+    // box; c is renamed.
+    model->setData(model->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
+    model->setData(model->index(1, RenameList::ColNewName), QStringLiteral("y.txt"));
     model->setData(model->index(2, RenameList::ColNewName), QStringLiteral("d.txt"));
 
     BoxAnswerer answerer;

@@ -3,6 +3,8 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
+#include <filesystem>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -281,12 +283,14 @@ void TestCommands::commandsDoNothingWhileARunShowsABox()
         QStringLiteral("c.txt"), QStringLiteral("keep.txt") };
     for (const QString &name : original)
         m_dir->create(name.toStdString());
+    for (const char *name : { "x.txt", "y.txt" })
+        std::filesystem::create_directory(m_dir->pathOf(name));
     open();
     m_form->findChild<QLineEdit *>(QStringLiteral("edt1Insert"))->setText(QStringLiteral("x"));
     m_form->findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("keep"));
-    // a and b swap their names, so both fail; c is renamed.
-    setNewName(1, QStringLiteral("b.txt"));
-    setNewName(2, QStringLiteral("a.txt"));
+    // a and b want names that sub-folders hold, so both fail; c is renamed.
+    setNewName(1, QStringLiteral("x.txt"));
+    setNewName(2, QStringLiteral("y.txt"));
     setNewName(3, QStringLiteral("d.txt"));
     if (run == QStringLiteral("btnBkup")) {
         press("btnExec");

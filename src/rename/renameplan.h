@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "model/renamelist.h"
+#include "rename/disk.h"
 
-// Tells, before "実行", which rows it would refuse or fail and why, so that
-// the list can show the problems while the user builds the new names.
+// What "実行" and "元に戻す" will do, worked out once: the verdict of every
+// row, which the list shows as marks while the user builds the new names,
+// and the steps that the run then takes on disk.
 namespace velmaro {
 
 /// Why "実行" would refuse or fail a row, in the order in which it finds out.
@@ -22,20 +24,12 @@ enum class RowProblem : std::uint8_t {
     NotBare, ///< the new name on disk is "." or ".."
     NoDiskName, ///< the new name does not convert to UTF-8 exactly
     DiskNameTooLong, ///< the new name is longer than 255 bytes in UTF-8
-    Occupied, ///< another entry of the folder holds the name at the row's turn
+    Occupied, ///< an entry of the folder that stays holds the name
 };
 
 /// Rows whose marks a window works out within a change itself (a tool, a
 /// load); the marks of the rows below follow in slices.
 inline constexpr int PreviewRowsAtOnce = 256;
-
-/// The longest name on disk, in bytes (Linux's NAME_MAX).
-inline constexpr std::size_t MaxDiskNameBytes = 255;
-
-/// Cp932ToDiskName into a buffer that is reused: true and the UTF-8 name
-/// in \p utf8 when \p name converts exactly, else false. Each character
-/// converts by a table learnt from Cp932ToDiskName at the first call.
-bool ConvertToDiskName(std::string_view name, std::string &utf8);
 
 /// A row's problem; for a duplicate, the data row it clashes with.
 struct RowVerdict {
@@ -49,34 +43,69 @@ struct RowVerdict {
 /// boxes count lines (the first data row is line 2).
 [[nodiscard]] std::string RowVerdictText(const RowVerdict &verdict);
 
-/// The verdict of every data row of a rename list: the refusals of the
-/// checks (forbidden character, length, duplicates, both rows of each pair
-/// marked) and the failures on disk that the execution would meet, the rows
-/// renamed one after another in row order. A checked row frees its name on
-/// disk for the rows after it when it renames; a new name held by another
-/// entry of the folder (hidden files and sub-folders included) fails unless
-/// an earlier row has freed it. Rows that the checks refuse count as not
-/// renamed, as they would be unchecked by then.
+/// One step of a run on disk, over data rows of the plan.
+struct RenameStep {
+    enum Kind : std::uint8_t {
+        /// Rename the file of `row` to its new name; the name is free by
+        /// the time the step comes (the rows of a chain come last first).
+        Move,
+        /// The rows from `row` to `row + count - 1` of cycleRows() form a
+        /// cycle: each wants the name of the next one's file, the last the
+        /// first one's. They move together, or not at all.
+        Cycle,
+    };
+    Kind kind = Move;
+    int row = 0;
+    int count = 1;
+    bool operator==(const RenameStep &) const = default;
+};
+
+/// One file's rename for planMoves(): from its name on disk to another,
+/// both bytes as on disk.
+struct DiskMove {
+    std::string_view from;
+    std::string_view to;
+};
+
+/// The verdict of every data row of a rename list, and the steps of a run:
+/// the refusals of the checks (forbidden character, length, duplicates, both
+/// rows of each pair marked) and the failures on disk. The rows of a run
+/// (checked rows that the checks pass) rename as one: a row whose new name is
+/// held by another row's file waits until that file has moved away, so
+/// shifts (a to b, b to c), chains and cycles (a to b, b to a) succeed. A new
+/// name held by anything that stays (an entry of the folder that is no row
+/// of the run: a hidden file, a sub-folder, a file not checked or without a
+/// new name, a row that fails itself) fails the row, and with it every row
+/// that waits for it. Of two rows that would make the same name on disk
+/// (names that differ only in case where the folder ignores case), the first
+/// makes it and the other fails.
 ///
-/// Costs: update() is linear in the rows; rowChanged() touches only the rows
+/// Costs: a pass is linear in the rows; rowChanged() touches only the rows
 /// that share a new name with the edited row, before or after the edit, and
-/// the rows whose turn on disk depends on it (in practice a handful).
+/// the rows that wait for it, in a chain or a cycle.
 ///
 /// A pass over the whole list can also run in slices (beginUpdate(),
 /// beginReset(), then advance() until it returns true), so that a window
 /// stays responsive on a long list while the marks are worked out. While a
 /// pass is unfinished every verdict is None: a half-done pass knows nothing
 /// yet of the rows below, which may clash with the rows above.
-class RenamePreview {
+class RenamePlan {
 public:
-    /// The rows on disk are compared by their exact bytes, as a rename on a
-    /// case-sensitive file system compares them.
-    RenamePreview();
+    RenamePlan();
 
     /// The names on disk (bytes) of the folder's entries that the list does
-    /// not show: hidden files, sub-folders, links to folders. Call at each
+    /// not show: hidden files, sub-folders, links to folders; the rows' own
+    /// names may be among them. \p foldsCase tells that the folder finds a
+    /// name under any case (FoldsCaseAt): names on disk are then compared
+    /// as FoldNameCase() gives them, else by their exact bytes. Call at each
     /// load, before reset().
-    void setFolderNames(const std::vector<std::string> &unlisted);
+    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase = false);
+
+    /// A plan of renames on disk alone, for the undo: each move is a row
+    /// (data row i is moves[i - 1]), tried, and its verdict and steps follow
+    /// as for a list's rows, against the folder of setFolderNames(). The
+    /// moves must stay valid until the next call of any other function.
+    void planMoves(const std::vector<DiskMove> &moves);
 
     /// The rows were replaced or moved (a load, the filter, a change of the
     /// row count): maps each row's file anew, then update(). The names on
@@ -100,7 +129,7 @@ public:
     bool advance(const RenameList &list, int rows);
 
     /// True while a pass is begun and not finished.
-    [[nodiscard]] bool pending() const noexcept { return m_passRow != 0; }
+    [[nodiscard]] bool pending() const noexcept { return m_phase != Phase::None; }
 
     /// The rows whose verdict may have changed, first to last; empty when
     /// first > last.
@@ -117,6 +146,22 @@ public:
     /// The verdict of data row \p row; None for a row out of range and
     /// while a pass is unfinished.
     [[nodiscard]] RowVerdict verdict(int row) const noexcept;
+
+    /// True when the duplicate check refuses: some row's verdict is
+    /// Duplicate. False while a pass is pending.
+    [[nodiscard]] bool anyDuplicate() const noexcept;
+
+    /// True when data row \p row would rename its file to another name.
+    [[nodiscard]] bool renames(int row) const noexcept;
+
+    /// The steps of a run over the rows that rename, in an order that frees
+    /// each name before it is taken; none while a pass is pending. A row
+    /// whose file already has its new name needs no step.
+    [[nodiscard]] std::vector<RenameStep> steps();
+
+    /// The rows of the cycles of the last steps(), each cycle in the order of
+    /// its rows' wishes: a row wants the name of the file of the next.
+    [[nodiscard]] const std::vector<int> &cycleRows() const noexcept { return m_cycleRows; }
 
 private:
     static constexpr std::uint32_t NoId = UINT32_MAX;
@@ -181,10 +226,16 @@ private:
         Link key; // the new name as the checks compare it
         Link target; // the new name on disk
         std::uint32_t source = NoId; // the entry of the file's name on disk
+        std::uint32_t targetSize = 0; // the new name's bytes on disk
+        int holder = 0; // the row whose file holds the new name, when it waits
         RowProblem checkProblem = RowProblem::None;
         RowProblem diskProblem = RowProblem::None;
         bool tried = false; // the execution would try to rename it
+        bool sameName = false; // the new name is its name on disk already
         bool renames = false; // it would rename its file to another name
+        bool waits = false; // it moves once the holder's file has moved
+        bool resolved = true; // renames and diskProblem are final
+        bool onWalk = false;
     };
     using LinkOf = Link RowState::*;
     using GroupOf = Group Entry::*;
@@ -192,24 +243,37 @@ private:
     std::uint32_t internName(std::string_view name, std::size_t hash);
     std::uint32_t internFolderName(std::string_view name, std::size_t hash);
     [[nodiscard]] std::string_view nameOf(std::uint32_t entry) const noexcept;
+    std::string_view diskKey(std::string_view disk);
     void forgetNewNames();
+    void unmapRows();
     void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
     Group &group(GroupOf which, std::uint32_t entry);
     struct NewName {
         enum Disk : std::uint8_t { Same, Converted, Fails };
         std::size_t keyHash = 0;
         std::size_t diskHash = 0;
+        std::uint32_t diskSize = 0; // the bytes of the name on disk, unfolded
         Disk disk = Same; // Fails also for a row that is never tried on disk
         bool forbidden = false; // it holds a forbidden character
+        bool sameName = false; // the name on disk is the file's name already
     };
-    NewName prepare(const RenameList &list, int row, std::string &disk) const;
+    NewName prepare(const RenameList &list, int row, std::string &disk);
+    void readSlice(const RenameList &list, int from, int end);
     void readRow(const RenameList &list, int row, const NewName &prepared, std::string_view disk);
     void link(LinkOf link, GroupOf group, int row);
     void unlink(LinkOf link, GroupOf group, int row);
     void evaluate(int row);
+    void resolve(int row);
     void finish(const RenameList &list) { (void)advance(list, INT_MAX); }
     [[nodiscard]] int firstTriedFrom(int row) const noexcept;
-    [[nodiscard]] int nextAfter(const Group &group, int row) const noexcept;
+    [[nodiscard]] int waiterFor(int row) const noexcept;
+
+    enum class Phase : std::uint8_t { None, Read, Evaluate, Resolve };
+    struct Touched {
+        int row;
+        bool renames;
+        RowProblem problem;
+    };
 
     // The names of the folder's entries, which stay until the next load,
     // and the names that only new names of the present pass hold, which
@@ -220,14 +284,19 @@ private:
     std::vector<Entry> m_entries; // by id
     std::uint32_t m_stamp = 1;
     std::vector<RowState> m_rows; // index 0 unused
-    std::vector<int> m_queue; // rows to evaluate again, as a min-heap
-    std::vector<char> m_queued;
+    std::vector<char> m_dirty; // by row: in m_touched
+    std::vector<Touched> m_touched; // rows that one edit works out again
+    std::vector<int> m_walk;
+    std::vector<int> m_cycleRows;
     std::vector<std::uint32_t> m_previous; // the rows' files before a reset
     std::string m_scratch;
     std::vector<NewName> m_prepared; // by row, for one update()
     std::vector<std::size_t> m_diskStarts; // each row's name on disk in m_diskBytes
     std::string m_diskBytes;
-    int m_passRow = 0; // the next row of an unfinished pass; 0 when none is
+    std::string m_folded;
+    int m_passRow = 1; // the next row of the pass's phase
+    Phase m_phase = Phase::None;
+    bool m_foldsCase = false;
 };
 
 } // namespace velmaro

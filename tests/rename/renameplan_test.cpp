@@ -1,4 +1,4 @@
-#include "rename/preview.h"
+#include "rename/renameplan.h"
 
 #include <cctype>
 #include <filesystem>
@@ -67,10 +67,14 @@ const std::string Kanji = "漢"; // 2 bytes in code page 932, 3 in UTF-8
 const DiskCase DiskCases[] = {
     { "chain: the first row frees the name that the second takes", { "a", "b" }, {}, {},
         { { "a", "c" }, { "b", "a" } }, {}, {} },
-    { "swap: each name is still held at its row's turn", { "a", "b" }, {}, {},
-        { { "a", "b" }, { "b", "a" } }, {}, { { "a", P::Occupied }, { "b", P::Occupied } } },
-    { "a later row frees its name too late", { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "c" } },
-        {}, { { "a", P::Occupied } } },
+    { "swap: the two rename as one", { "a", "b" }, {}, {}, { { "a", "b" }, { "b", "a" } }, {}, {} },
+    { "a cycle of three", { "a", "b", "c" }, {}, {}, { { "a", "b" }, { "b", "c" }, { "c", "a" } },
+        {}, {} },
+    { "a shift: a later row frees the name first", { "a", "b" }, {}, {},
+        { { "a", "b" }, { "b", "c" } }, {}, {} },
+    { "a cycle next to a chain blocked by a sub-folder", { "a", "b", "p", "q" }, { "dir" }, {},
+        { { "a", "b" }, { "b", "a" }, { "p", "q" }, { "q", "dir" } }, {},
+        { { "p", P::Occupied }, { "q", P::Occupied } } },
     { "a row that fails frees nothing, down the chain", { "a", "b", "c", ".h" }, {}, {},
         { { "a", ".h" }, { "b", "a" }, { "c", "b" } }, {},
         { { "a", P::Occupied }, { "b", P::Occupied }, { "c", P::Occupied } } },
@@ -134,7 +138,7 @@ TEST_P(PreviewDiskTest, MarksTheRowsThatTheExecutionRefusesOrFails)
     for (const std::string &file : c.unchecked)
         list.setCell(RenameList::ColCheck, RowOf(list, file), "0");
 
-    RenamePreview preview;
+    RenamePlan preview;
     preview.setFolderNames(unlisted);
     preview.reset(list);
     const std::vector<std::string> marksBefore = Marks(list);
@@ -220,7 +224,7 @@ RenameList Files(const std::vector<std::string> &names)
     return list;
 }
 
-std::vector<RowVerdict> Verdicts(const RenamePreview &preview, const RenameList &list)
+std::vector<RowVerdict> Verdicts(const RenamePlan &preview, const RenameList &list)
 {
     std::vector<RowVerdict> verdicts;
     for (int r = 1; r < list.rowCount(); ++r)
@@ -262,7 +266,7 @@ TEST(PreviewTest, DuplicatesNameTheRowTheyClashWith)
             list.setCell(RenameList::ColNewName, static_cast<int>(i) + 1, c.newNames[i]);
             list.setCell(RenameList::ColCheck, static_cast<int>(i) + 1, c.checks[i]);
         }
-        RenamePreview preview;
+        RenamePlan preview;
         preview.reset(list);
         EXPECT_EQ(Verdicts(preview, list), c.expected);
     }
@@ -276,44 +280,11 @@ TEST(PreviewTest, ReasonsReadAsTheUserSeesThem)
     EXPECT_EQ(RowVerdictText({}), "");
 }
 
-// The table-driven conversion gives exactly what Cp932ToDiskName gives, for
-// every one- and two-byte string and for longer strings built from the
-// characters that behave differently: lead bytes at the end, invalid trail
-// bytes, NUL, unmapped codes, the user-defined area, both spellings of the
-// characters with two codes.
-TEST(PreviewTest, ConvertsToDiskNamesAsTheEncodingDoes)
-{
-    std::string converted;
-    const auto agrees = [&converted](std::string_view name) {
-        const std::optional<std::string> expected = Cp932ToDiskName(name);
-        const bool ok = ConvertToDiskName(name, converted);
-        return ok == expected.has_value() && (!ok || converted == *expected);
-    };
-    for (unsigned first = 0; first < 256; ++first) {
-        const std::string one(1, static_cast<char>(first));
-        ASSERT_TRUE(agrees(one)) << "byte " << first;
-        for (unsigned second = 0; second < 256; ++second) {
-            const std::string two = one + static_cast<char>(second);
-            ASSERT_TRUE(agrees(two)) << "bytes " << first << " " << second;
-        }
-    }
-    const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
-        "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0", "\xFD",
-        std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF" };
-    Random next(99u);
-    for (int i = 0; i < 20000; ++i) {
-        std::string name;
-        for (int n = 0; n < 4; ++n)
-            name += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
-        ASSERT_TRUE(agrees(name)) << ::testing::PrintToString(name);
-    }
-}
-
 // Rows that the filter drops still hold their names on disk.
 TEST(PreviewTest, FilteredRowsStillHoldTheirNames)
 {
     RenameList list = Files({ "a", "b" });
-    RenamePreview preview;
+    RenamePlan preview;
     preview.setFolderNames({});
     preview.reset(list);
     list.keepRows([](std::string_view name) { return name == "a"; });
@@ -328,7 +299,7 @@ TEST(PreviewTest, FilteredRowsStillHoldTheirNames)
 TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
 {
     RenameList list = Files({ "a", "b", "c" });
-    RenamePreview preview;
+    RenamePlan preview;
     preview.setFolderNames({ ".h" });
     preview.reset(list);
     list.keepRows([](std::string_view name) { return name != "c"; });
@@ -338,6 +309,8 @@ TEST(PreviewTest, ManyToolRunsKeepTheFolderNames)
         list.setCell(RenameList::ColNewName, 2, "m" + std::to_string(run));
         preview.update(list);
     }
+    // Row 2's file stays once it has no new name.
+    list.setCell(RenameList::ColNewName, 2, "");
     const std::string held[] = { ".h", "c", "b" };
     for (const std::string &name : held) {
         SCOPED_TRACE(name);
@@ -357,7 +330,7 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
     const std::vector<std::string> choices
         = { "", "a", "b", "c", "d", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90", "p:q", "." };
     RenameList list = Files(names);
-    RenamePreview incremental;
+    RenamePlan incremental;
     incremental.setFolderNames({ ".h", "dir" });
     incremental.reset(list);
     Random next(12345u);
@@ -369,8 +342,8 @@ TEST(PreviewTest, EditsOneRowAtATimeAgreeWithAFullPass)
             list.setCell(RenameList::ColNewName, row,
                 choices[next(static_cast<std::uint32_t>(choices.size()))]);
         const std::vector<RowVerdict> before = Verdicts(incremental, list);
-        const RenamePreview::RowSpan span = incremental.rowChanged(list, row);
-        RenamePreview full;
+        const RenamePlan::RowSpan span = incremental.rowChanged(list, row);
+        RenamePlan full;
         full.setFolderNames({ ".h", "dir" });
         full.reset(list);
         const std::vector<RowVerdict> after = Verdicts(incremental, list);
@@ -393,7 +366,7 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
     for (int i = 0; i < 300; ++i)
         names.push_back("f" + std::to_string(i));
     RenameList list = Files(names);
-    RenamePreview moved;
+    RenamePlan moved;
     moved.setFolderNames({ ".h" });
     moved.reset(list);
     Random next(99u);
@@ -421,7 +394,7 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
             if (!listed)
                 unlisted.push_back(name);
         }
-        RenamePreview fresh;
+        RenamePlan fresh;
         fresh.setFolderNames(unlisted);
         fresh.reset(list);
         ASSERT_EQ(Verdicts(moved, list), Verdicts(fresh, list)) << "round " << round;
@@ -438,7 +411,7 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
     const std::vector<std::string> choices
         = { "", "a", "b", "c", "x", "y", ".h", "dir", "\x81\xE0", "\x87\x90" };
     RenameList list = Files(names);
-    RenamePreview sliced;
+    RenamePlan sliced;
     sliced.setFolderNames({ ".h", "dir" });
     sliced.reset(list);
     Random next(777u);
@@ -460,7 +433,7 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
                 const int row = randomRow();
                 list.setCell(RenameList::ColNewName, row,
                     choices[next(static_cast<std::uint32_t>(choices.size()))]);
-                const RenamePreview::RowSpan span = sliced.rowChanged(list, row);
+                const RenamePlan::RowSpan span = sliced.rowChanged(list, row);
                 EXPECT_EQ(span.first, 1);
                 EXPECT_EQ(span.last, list.rowCount() - 1);
             } else if (what == 1) {
@@ -468,7 +441,7 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
                 sliced.beginUpdate(list);
             }
         }
-        RenamePreview full;
+        RenamePlan full;
         full.setFolderNames({ ".h", "dir" });
         full.reset(list);
         ASSERT_EQ(Verdicts(sliced, list), Verdicts(full, list)) << "run " << run;

@@ -1,4 +1,4 @@
-#include "rename/preview.h"
+#include "rename/renameplan.h"
 
 #include <algorithm>
 #include <array>
@@ -85,149 +85,19 @@ bool holdsForbiddenAscii(std::string_view name) noexcept
     return any;
 }
 
-// The UTF-8 bytes of each character of code page 932, learnt once from
-// Cp932ToDiskName itself, so that a name converts by table lookups. A
-// character that does not convert exactly has no bytes. Characters with lead
-// bytes 0xF0-0xF9 (the user-defined area) are left to the function: what
-// they convert to is not fixed by the code page.
-class DiskChars {
-public:
-    static const DiskChars &instance()
-    {
-        static const DiskChars chars;
-        return chars;
-    }
-
-    bool convert(std::string_view name, std::string &out) const
-    {
-        // Each character's bytes are stored eight at a time into a buffer
-        // with room to spare, then the used part is taken.
-        if (name.size() <= MaxFastBytes) {
-            char buffer[MaxFastBytes * sizeof(Char) + sizeof(Char)];
-            const std::size_t size = convertInto(name, buffer);
-            if (size == Slow)
-                return slowly(name, out);
-            if (size == Fails)
-                return false;
-            out.assign(buffer, size);
-            return true;
-        }
-        out.clear();
-        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const Char *c = charAt(p, i, name.size());
-            if (c == nullptr)
-                return slowly(name, out);
-            if (c->size == 0)
-                return false;
-            out.append(c->bytes, c->size);
-        }
-        return true;
-    }
-
-private:
-    static constexpr std::size_t MaxFastBytes = 256;
-    static constexpr std::size_t Fails = SIZE_MAX;
-    static constexpr std::size_t Slow = SIZE_MAX - 1;
-
-    struct Char;
-
-    // The character at byte \p i, moving \p i to its last byte; nullptr
-    // for one that only the function itself converts.
-    const Char *charAt(const unsigned char *p, std::size_t &i, std::size_t n) const noexcept
-    {
-        if (!IsLeadByte(p[i]))
-            return &m_single[p[i]];
-        if (i + 1 == n || (p[i] >= 0xF0 && p[i] <= 0xF9))
-            return nullptr;
-        ++i;
-        return &m_double[leadIndex(p[i - 1]) * 256 + p[i]];
-    }
-
-    std::size_t convertInto(std::string_view name, char *out) const noexcept
-    {
-        const auto *p = reinterpret_cast<const unsigned char *>(name.data());
-        std::size_t size = 0;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const Char *c = charAt(p, i, name.size());
-            if (c == nullptr)
-                return Slow;
-            if (c->size == 0)
-                return Fails;
-            std::memcpy(out + size, c, sizeof(Char));
-            size += c->size;
-        }
-        return size;
-    }
-
-    struct Char {
-        char bytes[7] = {};
-        std::uint8_t size = 0;
-    };
-
-    static std::size_t leadIndex(unsigned char lead) noexcept
-    {
-        return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 0x1Fu;
-    }
-
-    static void learn(Char &c, std::string_view bytes)
-    {
-        const std::optional<std::string> utf8 = Cp932ToDiskName(bytes);
-        if (utf8 && !utf8->empty() && utf8->size() <= sizeof c.bytes) {
-            std::memcpy(c.bytes, utf8->data(), utf8->size());
-            c.size = static_cast<std::uint8_t>(utf8->size());
-        }
-    }
-
-    static bool slowly(std::string_view name, std::string &out)
-    {
-        std::optional<std::string> utf8 = Cp932ToDiskName(name);
-        if (!utf8)
-            return false;
-        out = std::move(*utf8);
-        return true;
-    }
-
-    DiskChars()
-        : m_double(0x3Fu * 256)
-    {
-        for (unsigned b = 0; b < 256; ++b) {
-            if (!IsLeadByte(static_cast<unsigned char>(b)))
-                learn(m_single[b], std::string(1, static_cast<char>(b)));
-        }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(static_cast<unsigned char>(lead)) || (lead >= 0xF0 && lead <= 0xF9))
-                continue;
-            for (unsigned trail = 0; trail < 256; ++trail) {
-                const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
-                learn(m_double[leadIndex(static_cast<unsigned char>(lead)) * 256 + trail],
-                    std::string_view(pair, 2));
-            }
-        }
-    }
-
-    Char m_single[256];
-    std::vector<Char> m_double; // by lead byte, then trail byte
-};
-
 } // namespace
-
-bool ConvertToDiskName(std::string_view name, std::string &utf8)
-{
-    if (isPlainAscii(name)) {
-        utf8.assign(name);
-        return true;
-    }
-    return DiskChars::instance().convert(name, utf8);
-}
 
 std::string RowVerdictText(const RowVerdict &verdict)
 {
     switch (verdict.problem) {
     case RowProblem::None:
         return {};
-    case RowProblem::ForbiddenChar:
-        return "ファイル名に使用できない文字（\\ ? / \" : < > * |）が含まれています";
+    case RowProblem::ForbiddenChar: {
+        // The warning of the execution, on one line.
+        std::string text = Cp932ToUtf8Lossy(InvalidCharsMessage);
+        text.erase(text.find("\r\n"), 2);
+        return text;
+    }
     case RowProblem::TooLong:
         return "ファイル名が長すぎます（" + std::to_string(MaxNameBytes) + "バイトまで）";
     case RowProblem::Duplicate:
@@ -246,7 +116,7 @@ std::string RowVerdictText(const RowVerdict &verdict)
 
 // ---- NameTable: open addressing over ids, the names in one buffer.
 
-void RenamePreview::NameTable::clear()
+void RenamePlan::NameTable::clear()
 {
     m_bytes.clear();
     m_starts.assign(1, 0);
@@ -259,17 +129,17 @@ void RenamePreview::NameTable::clear()
     }
 }
 
-std::uint64_t RenamePreview::NameTable::slotKey(std::size_t hash) const noexcept
+std::uint64_t RenamePlan::NameTable::slotKey(std::size_t hash) const noexcept
 {
     return (static_cast<std::uint64_t>(hash) >> 48 << 48) | (m_generation << 32);
 }
 
-bool RenamePreview::NameTable::isTaken(std::uint64_t slot) const noexcept
+bool RenamePlan::NameTable::isTaken(std::uint64_t slot) const noexcept
 {
     return (slot >> 32 & 0xFFFF) == m_generation;
 }
 
-void RenamePreview::NameTable::reserve(std::size_t count)
+void RenamePlan::NameTable::reserve(std::size_t count)
 {
     std::size_t slots = 64;
     while (slots < 2 * count)
@@ -278,13 +148,13 @@ void RenamePreview::NameTable::reserve(std::size_t count)
         rehash(slots);
 }
 
-void RenamePreview::NameTable::prefetch(std::size_t hash) const noexcept
+void RenamePlan::NameTable::prefetch(std::size_t hash) const noexcept
 {
     if (!m_slots.empty())
         __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
 }
 
-std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t hash) const noexcept
+std::uint32_t RenamePlan::NameTable::find(std::string_view name, std::size_t hash) const noexcept
 {
     if (m_slots.empty())
         return NoId;
@@ -300,7 +170,7 @@ std::uint32_t RenamePreview::NameTable::find(std::string_view name, std::size_t 
     }
 }
 
-void RenamePreview::NameTable::place(std::size_t hash, std::uint32_t id) noexcept
+void RenamePlan::NameTable::place(std::size_t hash, std::uint32_t id) noexcept
 {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
@@ -309,7 +179,7 @@ void RenamePreview::NameTable::place(std::size_t hash, std::uint32_t id) noexcep
     m_slots[slot] = slotKey(hash) | (id + 1);
 }
 
-std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
+std::uint32_t RenamePlan::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
 {
     added = false;
     if (const std::uint32_t id = find(name, hash); id != NoId)
@@ -324,7 +194,7 @@ std::uint32_t RenamePreview::NameTable::intern(std::string_view name, std::size_
     return id;
 }
 
-void RenamePreview::NameTable::rehash(std::size_t slots)
+void RenamePlan::NameTable::rehash(std::size_t slots)
 {
     m_slots.assign(slots, 0);
     m_generation = 1;
@@ -332,14 +202,14 @@ void RenamePreview::NameTable::rehash(std::size_t slots)
         place(hashOf(name(id)), id);
 }
 
-RenamePreview::RenamePreview()
+RenamePlan::RenamePlan()
     : m_rows(2)
 {
 }
 
 // The entry of a new name: the folder's entry of that name, or one that
 // lasts until the next pass.
-std::uint32_t RenamePreview::internName(std::string_view name, std::size_t hash)
+std::uint32_t RenamePlan::internName(std::string_view name, std::size_t hash)
 {
     if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
         return id;
@@ -351,7 +221,7 @@ std::uint32_t RenamePreview::internName(std::string_view name, std::size_t hash)
 }
 
 // The entry of a name that an entry of the folder holds.
-std::uint32_t RenamePreview::internFolderName(std::string_view name, std::size_t hash)
+std::uint32_t RenamePlan::internFolderName(std::string_view name, std::size_t hash)
 {
     if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
         return id;
@@ -364,19 +234,19 @@ std::uint32_t RenamePreview::internFolderName(std::string_view name, std::size_t
     return id;
 }
 
-std::string_view RenamePreview::nameOf(std::uint32_t entry) const noexcept
+std::string_view RenamePlan::nameOf(std::uint32_t entry) const noexcept
 {
     return entry < m_folder.size() ? m_folder.name(entry)
                                    : m_newNames.name(entry - m_folder.size());
 }
 
-void RenamePreview::forgetNewNames()
+void RenamePlan::forgetNewNames()
 {
     m_newNames.clear();
     m_entries.resize(m_folder.size());
 }
 
-RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
+RenamePlan::Group &RenamePlan::group(GroupOf which, std::uint32_t entry)
 {
     Group &g = m_entries[entry].*which;
     if (g.stamp != m_stamp)
@@ -384,16 +254,27 @@ RenamePreview::Group &RenamePreview::group(GroupOf which, std::uint32_t entry)
     return g;
 }
 
-void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
+std::string_view RenamePlan::diskKey(std::string_view disk)
 {
-    m_passRow = 0;
+    if (!m_foldsCase)
+        return disk;
+    m_folded = FoldNameCase(disk);
+    return m_folded;
+}
+
+void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase)
+{
+    m_phase = Phase::None;
+    m_foldsCase = foldsCase;
     m_folder.clear();
     m_newNames.clear();
     m_entries.clear();
     m_rows.assign(m_rows.size(), RowState {});
     m_folder.reserve(unlisted.size());
-    for (const std::string &name : unlisted)
-        (void)internFolderName(name, hashOf(name));
+    for (const std::string &name : unlisted) {
+        const std::string_view key = diskKey(name);
+        (void)internFolderName(key, hashOf(key));
+    }
 }
 
 // Each row's file as an entry of the folder. \p previous holds the rows'
@@ -402,16 +283,16 @@ void RenamePreview::setFolderNames(const std::vector<std::string> &unlisted)
 // a little after the one found last, by comparing names that lie in the
 // table in row order, which costs far less than a lookup in the table. A
 // row whose file stays where it was costs one comparison.
-void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
+void RenamePlan::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
 {
     constexpr std::size_t LookAhead = 64;
     std::size_t cursor = 1;
     for (int r = 1; r < list.rowCount(); ++r) {
         RowState &s = m_rows[static_cast<std::size_t>(r)];
         s.source = NoId;
-        const std::string_view disk = list.diskName(r);
-        if (disk.empty())
+        if (list.diskName(r).empty())
             continue;
+        const std::string_view disk = diskKey(list.diskName(r));
         const std::size_t limit = std::min(previous.size(), cursor + LookAhead);
         for (std::size_t j = cursor; j < limit; ++j) {
             if (previous[j] != NoId && m_folder.name(previous[j]) == disk) {
@@ -426,9 +307,8 @@ void RenamePreview::mapRows(const RenameList &list, const std::vector<std::uint3
     }
 }
 
-void RenamePreview::beginReset(const RenameList &list)
+void RenamePlan::unmapRows()
 {
-    m_passRow = 0;
     m_previous.resize(m_rows.size());
     bool anyMapped = false;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
@@ -441,10 +321,15 @@ void RenamePreview::beginReset(const RenameList &list)
     // After a load (setFolderNames) no row is mapped: nothing to look for.
     if (!anyMapped)
         m_previous.clear();
+}
+
+void RenamePlan::beginReset(const RenameList &list)
+{
+    m_phase = Phase::None;
+    unmapRows();
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
-    m_queued.assign(count, 0);
-    m_queue.clear();
+    m_dirty.assign(count, 0);
     // The files of rows that the filter drops stay in the table: the folder
     // still holds their names.
     mapRows(list, m_previous);
@@ -452,29 +337,36 @@ void RenamePreview::beginReset(const RenameList &list)
 }
 
 // A row's new name as the table will meet it: its hash and, when it is not
-// plain ASCII, its name on disk (UTF-8) and that name's hash.
-RenamePreview::NewName RenamePreview::prepare(
-    const RenameList &list, int row, std::string &disk) const
+// plain ASCII or the folder ignores case, its name on disk (UTF-8, folded
+// where the folder ignores case) and that name's hash.
+RenamePlan::NewName RenamePlan::prepare(const RenameList &list, int row, std::string &disk)
 {
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
     NewName n;
     n.keyHash = hashOf(newName);
+    n.diskSize = static_cast<std::uint32_t>(newName.size());
     if (isPlainAscii(newName)) {
         n.forbidden = holdsForbiddenAscii(newName);
-        return n;
+        n.sameName = newName == list.diskName(row);
+        if (!m_foldsCase)
+            return n;
+    } else {
+        n.forbidden = !IsValidNameText(newName);
     }
-    n.forbidden = !IsValidNameText(newName);
     // Only a checked row of a name short enough is ever tried on disk.
     n.disk = NewName::Fails;
-    if (list.isChecked(row) && newName.size() <= MaxNameBytes
-        && DiskChars::instance().convert(newName, disk))
+    if (list.isChecked(row) && newName.size() <= MaxNameBytes && Cp932ToDiskName(newName, disk)) {
         n.disk = NewName::Converted;
-    if (n.disk == NewName::Converted)
+        n.diskSize = static_cast<std::uint32_t>(disk.size());
+        n.sameName = disk == list.diskName(row);
+        if (m_foldsCase)
+            disk = FoldNameCase(disk);
         n.diskHash = hashOf(disk);
+    }
     return n;
 }
 
-void RenamePreview::beginUpdate(const RenameList &list)
+void RenamePlan::beginUpdate(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         return beginReset(list);
@@ -487,24 +379,53 @@ void RenamePreview::beginUpdate(const RenameList &list)
     ++m_stamp;
     m_prepared.resize(rows);
     m_diskStarts.resize(rows + 1);
+    m_phase = Phase::Read;
     m_passRow = 1;
 }
 
-bool RenamePreview::advance(const RenameList &list, int rows)
+bool RenamePlan::advance(const RenameList &list, int rows)
 {
-    if (m_passRow == 0)
+    if (m_phase == Phase::None)
         return true;
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         beginReset(list); // not to be relied on: the rows are mapped again
-    m_diskBytes.clear();
-    const int end = rows >= list.rowCount() - m_passRow ? list.rowCount() : m_passRow + rows;
+    const int count = list.rowCount();
+    // Three passes over the rows: reading the new names into the groups,
+    // then each row's own outcome, then the outcomes that wait for other
+    // rows. Each slice covers \p rows rows of one of them.
+    int budget = rows;
+    while (m_phase != Phase::None && budget > 0) {
+        const int end = budget >= count - m_passRow ? count : m_passRow + budget;
+        budget -= end - m_passRow;
+        if (m_phase == Phase::Read)
+            readSlice(list, m_passRow, end);
+        else if (m_phase == Phase::Evaluate)
+            for (int r = m_passRow; r < end; ++r)
+                evaluate(r);
+        else
+            for (int r = m_passRow; r < end; ++r)
+                resolve(r);
+        m_passRow = end;
+        if (m_passRow == count) {
+            m_passRow = 1;
+            m_phase = m_phase == Phase::Read ? Phase::Evaluate
+                : m_phase == Phase::Evaluate ? Phase::Resolve
+                                             : Phase::None;
+        }
+    }
+    return m_phase == Phase::None;
+}
+
+void RenamePlan::readSlice(const RenameList &list, int from, int end)
+{
     // First the hashes and names on disk of the slice's rows, in a tight loop
-    // that streams over the list; then one pass in row order, as the
-    // execution renames, which fetches the table's slots for the rows a
-    // little ahead while it works on the current one. Rows come in order, so
-    // every link appends and every group's first row is the first one met.
-    // A slice reads only its own rows: the list may change between slices.
-    for (int r = m_passRow; r < end; ++r) {
+    // that streams over the list; then one pass in row order, which fetches
+    // the table's slots for the rows a little ahead while it works on the
+    // current one. Rows come in order, so every link appends and every
+    // group's first row is the first one met. A slice reads only its own
+    // rows: the list may change between slices.
+    m_diskBytes.clear();
+    for (int r = from; r < end; ++r) {
         NewName &n = m_prepared[static_cast<std::size_t>(r)];
         n = prepare(list, r, m_scratch);
         m_diskStarts[static_cast<std::size_t>(r)] = m_diskBytes.size();
@@ -513,7 +434,7 @@ bool RenamePreview::advance(const RenameList &list, int rows)
     }
     m_diskStarts[static_cast<std::size_t>(end)] = m_diskBytes.size();
     constexpr int Ahead = 16;
-    for (int row = m_passRow; row < end; ++row) {
+    for (int row = from; row < end; ++row) {
         if (row + Ahead < end) {
             const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
             m_folder.prefetch(ahead.keyHash);
@@ -535,32 +456,22 @@ bool RenamePreview::advance(const RenameList &list, int rows)
             if (keyGroup.first == 0)
                 keyGroup.first = row;
         }
-        evaluate(row);
-        if (s.renames) {
-            Group &made = group(&Entry::target, s.target.entry);
-            if (made.first == 0)
-                made.first = row;
-        }
     }
-    m_passRow = end == list.rowCount() ? 0 : end;
-    return m_passRow == 0;
 }
 
-void RenamePreview::readRow(
+void RenamePlan::readRow(
     const RenameList &list, int row, const NewName &prepared, std::string_view disk)
 {
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     const std::string_view newName = list.cell(RenameList::ColNewName, row);
-    // The readiness pass unchecks a checked row without a name or a new
-    // name before any check looks at it.
-    const bool ready
-        = list.isChecked(row) && !newName.empty() && !list.cell(RenameList::ColName, row).empty();
     s.checkProblem = RowProblem::None;
-    if (ready && prepared.forbidden)
+    if (IsReadyRow(list, row) && prepared.forbidden)
         s.checkProblem = RowProblem::ForbiddenChar;
     else if (newName.size() > MaxNameBytes)
         s.checkProblem = RowProblem::TooLong;
-    s.tried = ready && s.checkProblem == RowProblem::None;
+    s.tried = IsReadyRow(list, row) && s.checkProblem == RowProblem::None;
+    s.sameName = prepared.sameName;
+    s.targetSize = prepared.diskSize;
     if (newName.empty())
         return;
 
@@ -577,7 +488,41 @@ void RenamePreview::readRow(
     link(&RowState::target, &Entry::target, row);
 }
 
-void RenamePreview::link(LinkOf member, GroupOf which, int row)
+void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
+{
+    m_phase = Phase::None;
+    unmapRows();
+    m_rows.assign(moves.size() + 1, RowState {});
+    m_dirty.assign(moves.size() + 1, 0);
+    forgetNewNames();
+    m_newNames.reserve(moves.size());
+    ++m_stamp;
+    // The files' names first: a name new to the folder's table starts the
+    // new names again.
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        RowState &s = m_rows[i + 1];
+        const std::string_view from = diskKey(moves[i].from);
+        s.source = internFolderName(from, hashOf(from));
+        m_entries[s.source].sourceRow = static_cast<int>(i + 1);
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        RowState &s = m_rows[i + 1];
+        s.tried = true;
+        s.sameName = moves[i].from == moves[i].to;
+        s.targetSize = static_cast<std::uint32_t>(moves[i].to.size());
+        if (moves[i].to.empty() || moves[i].to.find('\0') != std::string_view::npos)
+            continue;
+        const std::string_view to = diskKey(moves[i].to);
+        s.target.entry = internName(to, hashOf(to));
+        link(&RowState::target, &Entry::target, static_cast<int>(i + 1));
+    }
+    for (std::size_t r = 1; r < m_rows.size(); ++r)
+        evaluate(static_cast<int>(r));
+    for (std::size_t r = 1; r < m_rows.size(); ++r)
+        resolve(static_cast<int>(r));
+}
+
+void RenamePlan::link(LinkOf member, GroupOf which, int row)
 {
     Link &l = m_rows[static_cast<std::size_t>(row)].*member;
     Group &g = group(which, l.entry);
@@ -596,7 +541,7 @@ void RenamePreview::link(LinkOf member, GroupOf which, int row)
         g.tail = row;
 }
 
-void RenamePreview::unlink(LinkOf member, GroupOf which, int row)
+void RenamePlan::unlink(LinkOf member, GroupOf which, int row)
 {
     Link &l = m_rows[static_cast<std::size_t>(row)].*member;
     if (l.entry == NoId)
@@ -613,12 +558,16 @@ void RenamePreview::unlink(LinkOf member, GroupOf which, int row)
     l = {};
 }
 
-// What the execution meets on disk at the row's turn, given the outcome of
-// every row before it.
-void RenamePreview::evaluate(int row)
+// What the row meets on disk by itself: a problem of its new name, a name
+// that another row makes or that stays held, a free name, or the file of
+// another row of the run, whose outcome it then shares (resolve()).
+void RenamePlan::evaluate(int row)
 {
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     s.renames = false;
+    s.waits = false;
+    s.holder = 0;
+    s.resolved = true;
     s.diskProblem = RowProblem::None;
     if (!s.tried)
         return;
@@ -627,49 +576,90 @@ void RenamePreview::evaluate(int row)
         return;
     }
     // Already the file's name: nothing to rename.
-    if (s.target.entry == s.source)
+    if (s.sameName)
         return;
     const std::string_view target = nameOf(s.target.entry);
     if (target == "." || target == "..") {
         s.diskProblem = RowProblem::NotBare;
         return;
     }
-    if (target.size() > MaxDiskNameBytes) {
+    if (s.targetSize > MaxDiskNameBytes) {
         s.diskProblem = RowProblem::DiskNameTooLong;
         return;
     }
-    // Made by an earlier row, or held by an entry of the folder that no
-    // earlier row has renamed away.
     const Entry &e = m_entries[s.target.entry];
-    const int maker = e.target.stamp == m_stamp ? e.target.first : 0;
-    bool occupied = maker != 0 && maker < row;
-    if (!occupied && e.inFolder) {
-        const int holder = e.sourceRow;
-        occupied
-            = !(holder != 0 && holder < row && m_rows[static_cast<std::size_t>(holder)].renames);
-    }
-    if (occupied)
+    // The first row that would make the name makes it.
+    if (e.target.stamp == m_stamp && e.target.head != row) {
         s.diskProblem = RowProblem::Occupied;
-    else
+        return;
+    }
+    // Free, or the file's own name under another case.
+    if (!e.inFolder || s.target.entry == s.source) {
         s.renames = true;
+        return;
+    }
+    if (e.sourceRow == 0) {
+        s.diskProblem = RowProblem::Occupied;
+        return;
+    }
+    s.waits = true;
+    s.holder = e.sourceRow;
+    s.resolved = false;
 }
 
-int RenamePreview::firstTriedFrom(int row) const noexcept
+// A row that waits for the file holding its new name moves when that file
+// moves: the holders are followed to the first row whose outcome is known.
+// Back at a row of the walk means a cycle, whose rows all move together.
+// Every name has at most one row that makes it, so walks never merge into
+// a cycle: each row is walked once.
+void RenamePlan::resolve(int row)
+{
+    m_walk.clear();
+    int r = row;
+    bool cycle = false;
+    for (;;) {
+        RowState &s = m_rows[static_cast<std::size_t>(r)];
+        if (s.resolved)
+            break;
+        if (s.onWalk) {
+            cycle = true;
+            break;
+        }
+        s.onWalk = true;
+        m_walk.push_back(r);
+        r = s.holder;
+    }
+    const bool moves = cycle || m_rows[static_cast<std::size_t>(r)].renames;
+    for (const int w : m_walk) {
+        RowState &s = m_rows[static_cast<std::size_t>(w)];
+        s.onWalk = false;
+        s.resolved = true;
+        s.renames = moves;
+        s.diskProblem = moves ? RowProblem::None : RowProblem::Occupied;
+    }
+}
+
+// The row that waits for \p row's file to move away, or 0.
+int RenamePlan::waiterFor(int row) const noexcept
+{
+    const std::uint32_t source = m_rows[static_cast<std::size_t>(row)].source;
+    if (source == NoId)
+        return 0;
+    const Group &g = m_entries[source].target;
+    if (g.stamp != m_stamp || g.head == 0)
+        return 0;
+    const RowState &w = m_rows[static_cast<std::size_t>(g.head)];
+    return w.waits && w.holder == row ? g.head : 0;
+}
+
+int RenamePlan::firstTriedFrom(int row) const noexcept
 {
     while (row != 0 && !m_rows[static_cast<std::size_t>(row)].tried)
         row = m_rows[static_cast<std::size_t>(row)].key.next;
     return row;
 }
 
-int RenamePreview::nextAfter(const Group &group, int row) const noexcept
-{
-    int r = group.head;
-    while (r != 0 && r <= row)
-        r = m_rows[static_cast<std::size_t>(r)].target.next;
-    return r;
-}
-
-RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row)
+RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount())) {
         reset(list);
@@ -692,17 +682,19 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
             span.last = std::max(span.last, r);
         }
     };
-    const auto push = [this](int r) {
-        if (r != 0 && !m_queued[static_cast<std::size_t>(r)]) {
-            m_queued[static_cast<std::size_t>(r)] = 1;
-            m_queue.push_back(r);
-            std::push_heap(m_queue.begin(), m_queue.end(), std::greater<> {});
+    m_touched.clear();
+    const auto touch = [this](int r) {
+        if (r != 0 && !m_dirty[static_cast<std::size_t>(r)]) {
+            m_dirty[static_cast<std::size_t>(r)] = 1;
+            const RowState &s = m_rows[static_cast<std::size_t>(r)];
+            m_touched.push_back({ r, s.renames, s.diskProblem });
         }
     };
 
     // Leave the row's groups. The duplicate marks of a group run from its
     // first tried row to its last row, so its whole span may repaint.
     RowState &s = m_rows[static_cast<std::size_t>(row)];
+    touch(row);
     if (s.key.entry != NoId) {
         Group &g = group(&Entry::key, s.key.entry);
         widen(g.head);
@@ -713,14 +705,10 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
             g.first = firstTriedFrom(next);
     }
     if (s.target.entry != NoId) {
+        // The next row that wants the name may make it now.
         Group &g = group(&Entry::target, s.target.entry);
-        const int next = s.target.next;
         unlink(&RowState::target, &Entry::target, row);
-        // The name it would have made is free again for the next row.
-        if (g.first == row) {
-            g.first = 0;
-            push(next);
-        }
+        touch(g.head);
     }
 
     const NewName prepared = prepare(list, row, m_scratch);
@@ -732,47 +720,33 @@ RenamePreview::RowSpan RenamePreview::rowChanged(const RenameList &list, int row
         widen(g.head);
         widen(g.tail);
     }
+    if (s.target.entry != NoId) {
+        // A row that made the name until now may make it no more.
+        const Group &g = group(&Entry::target, s.target.entry);
+        touch(g.head == row ? s.target.next : g.head);
+    }
 
-    // Rows after it, in row order: each sees the final outcome of every row
-    // before it, and is evaluated at most once.
-    push(row);
-    while (!m_queue.empty()) {
-        std::pop_heap(m_queue.begin(), m_queue.end(), std::greater<> {});
-        const int r = m_queue.back();
-        m_queue.pop_back();
-        m_queued[static_cast<std::size_t>(r)] = 0;
-        RowState &rs = m_rows[static_cast<std::size_t>(r)];
-        const RowProblem oldProblem = rs.diskProblem;
-        const bool oldRenames = rs.renames;
+    // The touched rows, and every row that waits for one of them, directly
+    // or along a chain, are worked out again.
+    for (std::size_t i = 0; i < m_touched.size(); ++i) {
+        const int r = m_touched[i].row;
         evaluate(r);
-        if (rs.diskProblem != oldProblem || rs.renames != oldRenames)
-            widen(r);
-        if (rs.target.entry != NoId) {
-            Group &g = group(&Entry::target, rs.target.entry);
-            if (rs.renames && (g.first == 0 || r < g.first)) {
-                // It makes the name now; the row that made it later fails.
-                push(g.first);
-                g.first = r;
-            } else if (!rs.renames && (g.first == r || g.first == 0)) {
-                // Nobody makes the name up to here: the next row may.
-                if (g.first == r)
-                    g.first = 0;
-                push(rs.target.next);
-            }
-        }
-        if (rs.renames != oldRenames && rs.source != NoId) {
-            // The rows that want this file's present name.
-            const Group &w = group(&Entry::target, rs.source);
-            if (rs.renames)
-                push(nextAfter(w, r));
-            else if (w.first > r)
-                push(w.first);
-        }
+        touch(waiterFor(r));
+    }
+    for (std::size_t i = 0; i < m_touched.size(); ++i)
+        m_rows[static_cast<std::size_t>(m_touched[i].row)].resolved
+            = !m_rows[static_cast<std::size_t>(m_touched[i].row)].waits;
+    for (const Touched &t : m_touched) {
+        resolve(t.row);
+        m_dirty[static_cast<std::size_t>(t.row)] = 0;
+        const RowState &rs = m_rows[static_cast<std::size_t>(t.row)];
+        if (rs.renames != t.renames || rs.diskProblem != t.problem)
+            widen(t.row);
     }
     return span;
 }
 
-RowVerdict RenamePreview::verdict(int row) const noexcept
+RowVerdict RenamePlan::verdict(int row) const noexcept
 {
     if (pending() || row < 1 || static_cast<std::size_t>(row) >= m_rows.size())
         return {};
@@ -783,10 +757,66 @@ RowVerdict RenamePreview::verdict(int row) const noexcept
         // A tried row clashes with every row below it of the same new name,
         // and the rows below it with it.
         const Group &g = m_entries[s.key.entry].key;
-        if (g.first != 0 && g.first != g.tail && row >= g.first)
+        if (g.stamp == m_stamp && g.first != 0 && g.first != g.tail && row >= g.first)
             return { RowProblem::Duplicate, row == g.first ? s.key.next : g.first };
     }
     return { s.diskProblem, 0 };
+}
+
+bool RenamePlan::anyDuplicate() const noexcept
+{
+    if (pending())
+        return false;
+    for (std::size_t r = 1; r < m_rows.size(); ++r) {
+        const RowState &s = m_rows[r];
+        if (!s.tried || s.key.entry == NoId)
+            continue;
+        const Group &g = m_entries[s.key.entry].key;
+        if (g.stamp == m_stamp && g.first == static_cast<int>(r) && g.tail != g.first)
+            return true;
+    }
+    return false;
+}
+
+bool RenamePlan::renames(int row) const noexcept
+{
+    if (pending() || row < 1 || static_cast<std::size_t>(row) >= m_rows.size())
+        return false;
+    return m_rows[static_cast<std::size_t>(row)].renames;
+}
+
+std::vector<RenameStep> RenamePlan::steps()
+{
+    std::vector<RenameStep> steps;
+    if (pending())
+        return steps;
+    m_cycleRows.clear();
+    std::vector<char> planned(m_rows.size(), 0);
+    // A chain starts with the row whose name is free and goes back through
+    // the rows that wait for it, each taking the name its file just left.
+    for (std::size_t r = 1; r < m_rows.size(); ++r) {
+        if (!m_rows[r].renames || m_rows[r].waits)
+            continue;
+        for (int w = static_cast<int>(r); w != 0 && !planned[static_cast<std::size_t>(w)];
+             w = waiterFor(w)) {
+            planned[static_cast<std::size_t>(w)] = 1;
+            steps.push_back({ RenameStep::Move, w, 1 });
+        }
+    }
+    // The rows left over that rename are in cycles.
+    for (std::size_t r = 1; r < m_rows.size(); ++r) {
+        if (!m_rows[r].renames || planned[r])
+            continue;
+        const int start = static_cast<int>(m_cycleRows.size());
+        int c = static_cast<int>(r);
+        do {
+            planned[static_cast<std::size_t>(c)] = 1;
+            m_cycleRows.push_back(c);
+            c = m_rows[static_cast<std::size_t>(c)].holder;
+        } while (c != static_cast<int>(r) && c != 0 && !planned[static_cast<std::size_t>(c)]);
+        steps.push_back({ RenameStep::Cycle, start, static_cast<int>(m_cycleRows.size()) - start });
+    }
+    return steps;
 }
 
 } // namespace velmaro
