@@ -1,5 +1,6 @@
 #include "model/direntries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -61,27 +62,41 @@ bool IsFolderAt(int dirFd, const char *name)
     return fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool FoldsCaseAt(int dirFd, const std::vector<std::string> &names)
+bool FoldsCaseAt(
+    int dirFd, const std::vector<std::string> &names, const std::vector<std::string> &more)
 {
-    for (const std::string &name : names) {
-        std::string turned = name;
-        bool letter = false;
-        for (char &c : turned) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-                letter = true;
-            } else if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-                letter = true;
+    // Inode numbers do not tell: a file system served through FUSE may
+    // number a file per name. A name that is no entry but is found does.
+    const auto isEntry = [&](const std::string &name) {
+        return std::find(names.begin(), names.end(), name) != names.end()
+            || std::find(more.begin(), more.end(), name) != more.end();
+    };
+    // A few names are enough; a folder whose every name is there in both
+    // cases would otherwise cost a search of all names for each.
+    int tries = 16;
+    for (const std::vector<std::string> *part : { &names, &more }) {
+        for (const std::string &name : *part) {
+            if (tries == 0)
+                return false;
+            std::string turned = name;
+            bool letter = false;
+            for (char &c : turned) {
+                if (c >= 'a' && c <= 'z') {
+                    c = static_cast<char>(c - 'a' + 'A');
+                    letter = true;
+                } else if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                    letter = true;
+                }
             }
+            if (!letter)
+                continue;
+            --tries;
+            if (isEntry(turned))
+                continue;
+            struct stat st;
+            return fstatat(dirFd, turned.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         }
-        if (!letter)
-            continue;
-        struct stat original;
-        struct stat other;
-        return fstatat(dirFd, name.c_str(), &original, AT_SYMLINK_NOFOLLOW) == 0
-            && fstatat(dirFd, turned.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0
-            && original.st_dev == other.st_dev && original.st_ino == other.st_ino;
     }
     return false;
 }

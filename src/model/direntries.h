@@ -29,10 +29,12 @@ bool ReadEntriesAt(
 [[nodiscard]] bool IsFolderAt(int dirFd, const char *name);
 
 /// True when the directory \p dirFd finds its entries under any case, as
-/// exFAT, FAT and case-folding folders do: the first of \p names (entries of
-/// the folder) that holds an ASCII letter is looked up with the case of its
-/// letters turned, and both find the same file. False when no name holds a
-/// letter: then nothing tells, and names are compared exactly.
-[[nodiscard]] bool FoldsCaseAt(int dirFd, const std::vector<std::string> &names);
+/// exFAT, FAT and case-folding folders do. \p names and \p more together are
+/// every entry of the folder: one that holds an ASCII letter, and whose name
+/// with the case of its letters turned is no entry, is looked up under that
+/// turned name, which such a folder finds. False when no name qualifies:
+/// then nothing tells, and names are compared exactly.
+[[nodiscard]] bool FoldsCaseAt(
+    int dirFd, const std::vector<std::string> &names, const std::vector<std::string> &more = {});
 
 } // namespace velmaro

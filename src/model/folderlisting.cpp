@@ -144,12 +144,14 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
     return order;
 }
 
-std::vector<std::string> ReadFolderFiles(
-    const std::string &path, FolderId *folderId, std::vector<std::string> *unlisted)
+std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *folderId,
+    std::vector<std::string> *unlisted, bool *foldsCase)
 {
     std::vector<std::string> files;
     if (folderId)
         *folderId = {};
+    if (foldsCase)
+        *foldsCase = false;
     const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return files;
@@ -157,6 +159,12 @@ std::vector<std::string> ReadFolderFiles(
     if (struct stat st; folderId && fstat(dirFd, &st) == 0)
         *folderId = { st.st_dev, st.st_ino };
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
+    // The entries are asked while the folder is open: a second handle is
+    // needed, as ReadEntriesAt closes this one.
+    const int probeFd = foldsCase ? dup(dirFd) : -1;
+    std::vector<std::string> others;
+    if (foldsCase && !unlisted)
+        unlisted = &others;
 
     // Dot names and folders are never rows; links count by what they lead to.
     const bool complete = ReadEntriesAt(dirFd, [&](std::string_view name, EntryKind kind) {
@@ -174,6 +182,10 @@ std::vector<std::string> ReadFolderFiles(
         }
         files.push_back(std::move(file));
     });
+    if (probeFd >= 0) {
+        *foldsCase = FoldsCaseAt(probeFd, files, *unlisted);
+        close(probeFd);
+    }
     // A read that fails half-way leaves the folder as unreadable as one that
     // fails at once: a part of it must not pass for all.
     if (!complete)

@@ -24,9 +24,11 @@ namespace velmaro {
 
 /// The first half of ListFolder: the names on disk of the files it lists,
 /// in the order the folder gives them, unconverted. \p folderId and
-/// \p unlisted as for ListFolder.
+/// \p unlisted as for ListFolder. \p foldsCase, when given, tells whether
+/// the folder finds its entries under any case (FoldsCaseAt).
 [[nodiscard]] std::vector<std::string> ReadFolderFiles(const std::string &path,
-    FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr);
+    FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr,
+    bool *foldsCase = nullptr);
 
 /// The second half of ListFolder: the files of \p diskNames (as
 /// ReadFolderFiles gives them) as the list shows them, in name order. The

@@ -35,10 +35,4 @@ inline constexpr std::size_t MaxNameBytes = 208;
 /// MaxNameBytes bytes. Writes "0" into every such row.
 [[nodiscard]] bool CheckNameLengths(RenameList &list);
 
-/// False when some checked row has the same new name, byte for byte, as any
-/// row below it, checked or not; a row above takes part only when it is
-/// checked itself. True for a single data row. Linear time: one hash of the
-/// new names, walked from the bottom up.
-[[nodiscard]] bool CheckDuplicateNames(const RenameList &list);
-
 } // namespace velmaro

@@ -160,9 +160,9 @@ void RenameListModel::endListReset()
     endResetModel();
 }
 
-void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted)
+void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase)
 {
-    m_preview.setFolderNames(unlisted);
+    m_preview.setFolderNames(unlisted, foldsCase);
 }
 
 void RenameListModel::toggleCheck(int row)

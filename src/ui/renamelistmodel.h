@@ -71,8 +71,9 @@ public:
     void columnChanged(int col);
 
     /// At a load, before the list changes: the names on disk of the folder's
-    /// entries that are not listed (hidden files, sub-folders).
-    void setFolderNames(const std::vector<std::string> &unlisted);
+    /// entries that are not listed (hidden files, sub-folders), and whether
+    /// the folder ignores case (RenamePlan::setFolderNames).
+    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase);
 
     /// What "実行" would make of data row \p row; None while the marks are
     /// being worked out.

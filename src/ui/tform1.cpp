@@ -436,10 +436,11 @@ bool TForm1::LoadFileList()
     {
         BusyCursor busy;
         std::vector<std::string> unlisted;
-        std::vector<std::string> names
-            = ReadFolderFiles(ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted);
+        bool foldsCase = false;
+        std::vector<std::string> names = ReadFolderFiles(
+            ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted, &foldsCase);
         any = !names.empty();
-        m_model->setFolderNames(unlisted);
+        m_model->setFolderNames(unlisted, foldsCase);
         if (m_list.holdsFiles(names)) {
             // The folder holds the listed files: their rows are already
             // converted and in order, and only their edits go.

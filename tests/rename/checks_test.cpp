@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rename/renameplan.h"
+
 #include "rename/execution.h"
 #include "model/renamelist.h"
 #include "support/scripteddialogs.h"
@@ -167,7 +169,9 @@ bool DoubleLoopVerdict(const RenameList &list)
 }
 
 // Every list of one to four rows over a small alphabet of new names and every
-// check mark: the hashed check gives the verdict of the double loop.
+// check mark, as the duplicate check meets it (after the readiness pass and
+// the character check): the plan's groups give the verdict of the double
+// loop.
 TEST(PreExecutionChecks, DuplicateCheckAgreesWithTheDoubleLoopOnEveryList)
 {
     const std::vector<std::string> names = { "", "a", "A", "\x83\x5C" /* ソ */, "\x83\x5C\\",
@@ -186,10 +190,16 @@ TEST(PreExecutionChecks, DuplicateCheckAgreesWithTheDoubleLoopOnEveryList)
             for (int r = 1; r <= rows; ++r) {
                 const int pick = rest % perRow;
                 rest /= perRow;
+                list.setFile(r, FileEntry { "f" + std::to_string(r), "" });
                 list.setCell(RenameList::ColNewName, r, names[pick % names.size()]);
                 list.setCell(RenameList::ColCheck, r, checks[pick / names.size()]);
             }
-            if (CheckDuplicateNames(list) != DoubleLoopVerdict(list) && ++disagreements <= 5) {
+            RenameList checked = list;
+            if (!ReadinessPass(checked) || !CheckNewNameChars(checked))
+                continue;
+            RenamePlan plan;
+            plan.reset(checked);
+            if (plan.anyDuplicate() == DoubleLoopVerdict(checked) && ++disagreements <= 5) {
                 std::string shown;
                 for (int r = 1; r <= rows; ++r) {
                     shown += "[" + std::string(list.cell(RenameList::ColCheck, r)) + "|"

@@ -2,6 +2,7 @@
 // loop device, and exFAT through FUSE, which ignores case as the cards of
 // cameras and most USB sticks do. Each test mounts its own volume and skips,
 // saying why, where that cannot be done (it needs root).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "mountedvolume.h"
 #include "model/renamelist.h"
 #include "support/scripteddialogs.h"
+#include "rename/renameplan.h"
 #include "rename/systemdisk.h"
 #include "support/tempfolder.h"
 #include "testlist.h"
@@ -168,6 +170,72 @@ TEST_P(RealFileSystem, ChainAndItsUndo)
 
     ASSERT_EQ(undo(), RunOutcome::Completed);
     EXPECT_EQ(folder->files(), before);
+}
+
+// Swaps, cycles and a name held under another case: the marks, worked out as
+// the window does at a load, name exactly the rows whose rename fails, and
+// the undo restores every name, on every file system. exFAT through FUSE
+// cannot swap two names in one step, so its cycles go through a temporary
+// name.
+TEST_P(RealFileSystem, MarksAgreeWithTheRunAndCyclesTurnBack)
+{
+    const struct {
+        const char *label;
+        std::vector<std::string> names;
+        std::map<std::string, std::string> newNames;
+        std::vector<std::string> failedWhereCaseIsIgnored; // rows, by file
+    } cases[] = {
+        { "a swap", { "a.txt", "b.txt" }, { { "a.txt", "b.txt" }, { "b.txt", "a.txt" } }, {} },
+        { "a cycle of three", { "p", "q", "r" }, { { "p", "q" }, { "q", "r" }, { "r", "p" } }, {} },
+        { "a swap that changes case too", { "a.txt", "b.txt" },
+            { { "a.txt", "B.TXT" }, { "b.txt", "A.TXT" } }, {} },
+        { "another file's name in other case", { "a", "b" }, { { "b", "A" } }, { "b" } },
+        { "a shift", { "IMG_1", "IMG_2", "IMG_3" },
+            { { "IMG_1", "IMG_2" }, { "IMG_2", "IMG_3" }, { "IMG_3", "img_4" } }, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        folder = volume->folder();
+        dialogs.shown.clear();
+        load(c.names, c.newNames);
+        const Files before = folder->files();
+
+        std::vector<std::string> unlisted;
+        bool folds = false;
+        (void)ReadFolderFiles(folder->path(), nullptr, &unlisted, &folds);
+        EXPECT_EQ(folds, foldsCase());
+        RenamePlan marks;
+        marks.setFolderNames(unlisted, folds);
+        marks.reset(list);
+        std::vector<ShownBox> boxes { AskExecute };
+        std::vector<ShownBox> marked { AskExecute };
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (marks.verdict(r).problem != RowProblem::None)
+                marked.push_back(
+                    { MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました" });
+        }
+        marked.push_back(Done);
+        if (foldsCase()) {
+            for (const std::string &name : c.failedWhereCaseIsIgnored)
+                boxes.push_back(rowFailed(name));
+        }
+        boxes.push_back(Done);
+
+        ASSERT_EQ(execute(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, boxes);
+        EXPECT_EQ(marked, boxes);
+        for (const auto &[name, newName] : c.newNames) {
+            const bool failed = foldsCase()
+                && std::count(
+                    c.failedWhereCaseIsIgnored.begin(), c.failedWhereCaseIsIgnored.end(), name);
+            EXPECT_EQ(folder->files().count(failed ? name : newName), 1u) << name;
+        }
+
+        dialogs.shown.clear();
+        ASSERT_EQ(undo(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+        EXPECT_EQ(folder->files(), before);
+    }
 }
 
 // Between two button presses nothing holds the volume: it can be unmounted
