@@ -1,6 +1,5 @@
 #include "rename/checks.h"
 
-
 #include "model/namerules.h"
 
 namespace velmaro {
