@@ -269,6 +269,25 @@ TEST_F(ExecutionTest, ShiftsSucceedAndBlockedChainsFailWhole)
             { "IMG_003", "IMG_003" }, { "x", "x" }, { "y", "y" }, { "z", "z" } }));
 }
 
+// A step that fails in the middle of a chain: the rows that wait for it fail
+// with it, the rest of the chain goes on, and the undo takes back only that.
+TEST_F(ExecutionTest, AFailureInTheMiddleOfAChainStopsWhatWaitsForIt)
+{
+    FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "c" }, { "c", "1", "d" } });
+    disk.failFrom["b"] = EACCES;
+    ASSERT_EQ(execute(), RunOutcome::Completed);
+    EXPECT_EQ(
+        dialogs.shown, (std::vector<ShownBox> { AskExecute, RowFailed(2), RowFailed(3), Done }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" }, { "d", "c" } }));
+    disk.failFrom.clear();
+    dialogs.shown.clear();
+    ASSERT_EQ(undo(), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(folder.files(),
+        (std::map<std::string, std::string> { { "a", "a" }, { "b", "b" }, { "c", "c" } }));
+}
+
 // Files renamed or removed behind the program's back: their records fail,
 // last row first, and the rest come back.
 TEST_F(ExecutionTest, UndoReportsRecordsWhoseFilesAreGone)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,12 +185,17 @@ TEST_P(RealFileSystem, MarksAgreeWithTheRunAndCyclesTurnBack)
         std::vector<std::string> names;
         std::map<std::string, std::string> newNames;
         std::vector<std::string> failedWhereCaseIsIgnored; // rows, by file
+        bool failsEverywhere = false; // those rows fail where case counts too
     } cases[] = {
         { "a swap", { "a.txt", "b.txt" }, { { "a.txt", "b.txt" }, { "b.txt", "a.txt" } }, {} },
         { "a cycle of three", { "p", "q", "r" }, { { "p", "q" }, { "q", "r" }, { "r", "p" } }, {} },
         { "a swap that changes case too", { "a.txt", "b.txt" },
             { { "a.txt", "B.TXT" }, { "b.txt", "A.TXT" } }, {} },
         { "another file's name in other case", { "a", "b" }, { { "b", "A" } }, { "b" } },
+        { "a chain that the rows meet from its far end", { "k1", "k2", "k3" },
+            { { "k1", "k0" }, { "k2", "k1" }, { "k3", "k2" } }, {} },
+        { "a cycle blocked by an unchecked file's name", { "p", "q", "u" },
+            { { "p", "q" }, { "q", "u" } }, { "p", "q" }, true },
         { "a shift", { "IMG_1", "IMG_2", "IMG_3" },
             { { "IMG_1", "IMG_2" }, { "IMG_2", "IMG_3" }, { "IMG_3", "img_4" } }, {} },
     };
@@ -215,8 +221,8 @@ TEST_P(RealFileSystem, MarksAgreeWithTheRunAndCyclesTurnBack)
                     { MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました" });
         }
         marked.push_back(Done);
-        if (foldsCase()) {
-            for (const std::string &name : c.failedWhereCaseIsIgnored)
+        for (const std::string &name : c.failedWhereCaseIsIgnored) {
+            if (foldsCase() || c.failsEverywhere)
                 boxes.push_back(rowFailed(name));
         }
         boxes.push_back(Done);
@@ -225,7 +231,7 @@ TEST_P(RealFileSystem, MarksAgreeWithTheRunAndCyclesTurnBack)
         EXPECT_EQ(dialogs.shown, boxes);
         EXPECT_EQ(marked, boxes);
         for (const auto &[name, newName] : c.newNames) {
-            const bool failed = foldsCase()
+            const bool failed = (foldsCase() || c.failsEverywhere)
                 && std::count(
                     c.failedWhereCaseIsIgnored.begin(), c.failedWhereCaseIsIgnored.end(), name);
             EXPECT_EQ(folder->files().count(failed ? name : newName), 1u) << name;
@@ -236,6 +242,102 @@ TEST_P(RealFileSystem, MarksAgreeWithTheRunAndCyclesTurnBack)
         EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
         EXPECT_EQ(folder->files(), before);
     }
+}
+
+// A thousand photos renumbered up by one, and back down: the longest chain,
+// met from either end, and its undo.
+TEST_P(RealFileSystem, ShiftsOfAThousandFiles)
+{
+    const auto name = [](int i) {
+        std::string digits = std::to_string(i);
+        return "IMG_" + std::string(4 - digits.size(), '0') + digits + ".JPG";
+    };
+    for (const int by : { 1, -1 }) {
+        SCOPED_TRACE(by > 0 ? "up" : "down");
+        folder = volume->folder();
+        std::vector<std::string> names;
+        std::map<std::string, std::string> newNames;
+        for (int i = 1; i <= 1000; ++i) {
+            names.push_back(name(i));
+            newNames[name(i)] = name(i + by);
+        }
+        load(names, newNames);
+        const Files before = folder->files();
+        dialogs.shown.clear();
+        ASSERT_EQ(execute(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskExecute, Done }));
+        const Files after = folder->files();
+        ASSERT_EQ(after.size(), 1000u);
+        for (int i = 1; i <= 1000; ++i)
+            EXPECT_EQ(after.at(name(i + by)), name(i));
+        dialogs.shown.clear();
+        ASSERT_EQ(undo(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+        EXPECT_EQ(folder->files(), before);
+    }
+}
+
+// Random lists over a real folder: the rows the marks show are exactly the
+// rows whose rename fails, a duplicate refuses the run, and the undo brings
+// back every name. New names come from the files' own names in both cases,
+// a hidden file's, a sub-folder's and a few free ones.
+TEST_P(RealFileSystem, RandomListsMarkWhatTheRunFails)
+{
+    const std::vector<std::string> files = { "f0", "f1", "f2", "f3", "f4", "f5" };
+    const std::vector<std::string> pool
+        = { "f0", "f1", "f2", "f3", "f4", "f5", "F1", "F2", "n1", "n2", "N1", ".h", "dir", "" };
+    std::mt19937 random(20261231u);
+    int completed = 0;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        folder = volume->folder();
+        folder->create(".h");
+        folder->createFolder("dir");
+        // Distinct new names (a duplicate only refuses the run), in any
+        // order: chains, cycles and blocked names come and go.
+        std::vector<std::string> picks = pool;
+        std::shuffle(picks.begin(), picks.end(), random);
+        std::map<std::string, std::string> newNames;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            newNames[files[i]] = picks[i];
+        load(files, newNames);
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (random() % 5 == 0)
+                list.setCell(RenameList::ColCheck, r, "0");
+        }
+        const Files before = folder->files();
+
+        std::vector<std::string> unlisted;
+        bool folds = false;
+        (void)ReadFolderFiles(folder->path(), nullptr, &unlisted, &folds);
+        RenamePlan marks;
+        marks.setFolderNames(unlisted, folds);
+        marks.reset(list);
+        std::vector<ShownBox> expected { AskExecute };
+        bool duplicate = false;
+        for (int r = 1; r < list.rowCount(); ++r) {
+            const RowProblem problem = marks.verdict(r).problem;
+            duplicate = duplicate || problem == RowProblem::Duplicate;
+            if (problem != RowProblem::None)
+                expected.push_back(
+                    { MessageKind::Error, std::to_string(r + 1) + "行目の変換に失敗しました" });
+        }
+        expected.push_back(Done);
+
+        dialogs.shown.clear();
+        const RunOutcome outcome = execute();
+        EXPECT_FALSE(duplicate);
+        if (outcome == RunOutcome::Refused) // nothing ready to rename
+            continue;
+        ++completed;
+        ASSERT_EQ(outcome, RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, expected);
+        dialogs.shown.clear();
+        ASSERT_EQ(undo(), RunOutcome::Completed);
+        EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+        EXPECT_EQ(folder->files(), before);
+    }
+    EXPECT_GT(completed, 100);
 }
 
 // Between two button presses nothing holds the volume: it can be unmounted
