@@ -19,6 +19,7 @@
 #include "rename/systemdisk.h"
 #include "support/scripteddialogs.h"
 #include "support/tempfolder.h"
+#include "mountedvolume.h"
 #include "testlist.h"
 
 namespace velmaro::test {
@@ -165,6 +166,47 @@ TEST(InterruptedRun, EveryFileKeepsOneOfItsNames)
         EXPECT_FALSE(killed) << "the run never went through";
         EXPECT_GT(dieAt, 8) << "too few steps to be a run";
     }
+}
+
+// On exFAT, which ignores case and cannot swap two names, a change of case
+// goes through the temporary name as a cycle does: killed between its two
+// steps, the file waits there, under a name that says which file it is.
+TEST(InterruptedRun, ChangesOfCaseOnExFatWaitUnderAVisibleName)
+{
+    const MountedVolume volume(VolumeKind::ExFat);
+    if (!volume.mounted())
+        GTEST_SKIP() << "cannot mount the volume here: " << volume.whyNot();
+    const std::vector<RowSetup> rows = { { "IMG_1.JPG", "1", "img_1.jpg" },
+        { "IMG_2.JPG", "1", "img_2.jpg" }, { "a", "1", "b" }, { "b", "1", "a" } };
+    bool killed = true;
+    int dieAt = 1;
+    for (; killed && dieAt < 100; ++dieAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(dieAt));
+        const std::unique_ptr<TempFolder> folder = volume.folder();
+        for (const RowSetup &row : rows)
+            folder->create(row.disk);
+        killed = RunAndDie(*folder, rows, dieAt, false);
+        // Without RENAME_NOREPLACE or hard links, a rename reserves the new
+        // name with an empty file first; killed right then, the empty
+        // reservation stays beside the file, which keeps its old name.
+        std::map<std::string, std::string> where;
+        int reservations = 0;
+        for (const auto &[name, content] : folder->files()) {
+            if (content.empty())
+                ++reservations;
+            else
+                where[content] = name;
+        }
+        EXPECT_LE(reservations, 1);
+        ASSERT_EQ(where.size(), rows.size());
+        for (const RowSetup &row : rows) {
+            const std::string &at = where[row.disk];
+            EXPECT_TRUE(at == row.disk || at == row.newName || at == TemporaryName(row.disk, 0))
+                << row.disk << " is at " << at;
+            EXPECT_NE(at[0], '.') << "hidden";
+        }
+    }
+    EXPECT_FALSE(killed) << "the run never went through";
 }
 
 } // namespace
