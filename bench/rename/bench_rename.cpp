@@ -2,7 +2,10 @@
 // (checks, renames, reload) against bare loops of the same system calls over
 // the same files, in the same run. Compare:
 //   Execute / BareRenameLoop, Undo / BareRenameLoop,
-//   WholeExecution / (BareRenameLoop + BareListing).
+//   WholeExecution / (BareRenameLoop + BareListing),
+//   ExecuteShift / BareShiftLoop (every file renumbered up by one: one
+//   chain of 100,000), ExecuteSwaps / BareExchangeLoop (50,000 two-cycles),
+//   PlanShift: the plan's pass over that shift, as the marks run it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 
 #include "model/encoding.h"
 #include "rename/execution.h"
+#include "rename/renameplan.h"
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
 #include "rename/systemdisk.h"
@@ -184,6 +188,140 @@ void BM_WholeExecution(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
+// Row r of the list takes the name of row r + 1; the last a free name.
+RenameList ShiftedList(const Scene &s)
+{
+    RenameList list = s.list;
+    for (int r = 1; r < list.rowCount(); ++r) {
+        const std::string next = r < FileCount ? s.oldNames[static_cast<std::size_t>(r)]
+                                               : "写真" + std::to_string(FileCount) + ".jpg";
+        list.setCell(RenameList::ColNewName, r, Utf8ToCp932Lossy(next));
+    }
+    return list;
+}
+
+// The shift's names, the last first: the order in which it can be done.
+struct Shift {
+    std::vector<std::string> from;
+    std::vector<std::string> to;
+};
+
+Shift ShiftOrder(const Scene &s)
+{
+    Shift shift;
+    for (int i = FileCount - 1; i >= 0; --i) {
+        shift.from.push_back(s.oldNames[static_cast<std::size_t>(i)]);
+        shift.to.push_back(i + 1 < FileCount ? s.oldNames[static_cast<std::size_t>(i + 1)]
+                                             : "写真" + std::to_string(FileCount) + ".jpg");
+    }
+    return shift;
+}
+
+void Unshift(const Scene &s, const Shift &shift)
+{
+    std::vector<std::string> from(shift.to.rbegin(), shift.to.rend());
+    std::vector<std::string> to(shift.from.rbegin(), shift.from.rend());
+    s.renameAll(from, to);
+}
+
+void BM_BareShiftLoop(benchmark::State &state)
+{
+    Scene &s = scene();
+    const Shift shift = ShiftOrder(s);
+    for (auto _ : state) {
+        s.renameAll(shift.from, shift.to);
+        state.PauseTiming();
+        Unshift(s, shift);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_ExecuteShift(benchmark::State &state)
+{
+    Scene &s = scene();
+    const Shift shift = ShiftOrder(s);
+    const RenameList shifted = ShiftedList(s);
+    YesDialogs dialogs;
+    SystemDisk disk;
+    UndoJournal journal;
+    RenameList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = shifted;
+        state.ResumeTiming();
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("execution failed");
+        state.PauseTiming();
+        Unshift(s, shift);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_PlanShift(benchmark::State &state)
+{
+    Scene &s = scene();
+    const RenameList shifted = ShiftedList(s);
+    RenamePlan plan;
+    plan.setFolderNames({});
+    plan.reset(shifted);
+    for (auto _ : state) {
+        plan.update(shifted);
+        benchmark::DoNotOptimize(plan.verdict(1));
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+// Rows 2k and 2k + 1 swap their names.
+void BM_BareExchangeLoop(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        for (int i = 0; i + 1 < FileCount; i += 2) {
+            if (renameat2(s.fd, s.oldNames[static_cast<std::size_t>(i)].c_str(), s.fd,
+                    s.oldNames[static_cast<std::size_t>(i + 1)].c_str(), RENAME_EXCHANGE)
+                != 0)
+                std::abort();
+        }
+        state.PauseTiming();
+        for (int i = 0; i + 1 < FileCount; i += 2)
+            static_cast<void>(renameat2(s.fd, s.oldNames[static_cast<std::size_t>(i)].c_str(), s.fd,
+                s.oldNames[static_cast<std::size_t>(i + 1)].c_str(), RENAME_EXCHANGE));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_ExecuteSwaps(benchmark::State &state)
+{
+    Scene &s = scene();
+    RenameList swapped = s.list;
+    for (int r = 1; r + 1 < swapped.rowCount(); r += 2) {
+        swapped.setCell(
+            RenameList::ColNewName, r, Utf8ToCp932Lossy(s.oldNames[static_cast<std::size_t>(r)]));
+        swapped.setCell(RenameList::ColNewName, r + 1,
+            Utf8ToCp932Lossy(s.oldNames[static_cast<std::size_t>(r - 1)]));
+    }
+    YesDialogs dialogs;
+    SystemDisk disk;
+    UndoJournal journal;
+    RenameList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = swapped;
+        state.ResumeTiming();
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
+            state.SkipWithError("execution failed");
+        state.PauseTiming();
+        for (int i = 0; i + 1 < FileCount; i += 2)
+            static_cast<void>(renameat2(s.fd, s.oldNames[static_cast<std::size_t>(i)].c_str(), s.fd,
+                s.oldNames[static_cast<std::size_t>(i + 1)].c_str(), RENAME_EXCHANGE));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
 constexpr int Iterations = 3;
 constexpr int Repetitions = 5;
 
@@ -207,6 +345,11 @@ BENCHMARK(BM_Execute)->Apply(Configure);
 BENCHMARK(BM_Undo)->Apply(Configure);
 BENCHMARK(BM_BareListing)->Apply(Configure);
 BENCHMARK(BM_WholeExecution)->Apply(Configure);
+BENCHMARK(BM_BareShiftLoop)->Apply(Configure);
+BENCHMARK(BM_ExecuteShift)->Apply(Configure);
+BENCHMARK(BM_PlanShift)->Apply(Configure);
+BENCHMARK(BM_BareExchangeLoop)->Apply(Configure);
+BENCHMARK(BM_ExecuteSwaps)->Apply(Configure);
 
 } // namespace
 
