@@ -1,5 +1,6 @@
-// The program's command line: what it asks for, read from the bytes of argv,
-// and --help and --version run as a process without any display.
+// The program's command line: what it asks for, read from the bytes of argv;
+// -h, --help and --version run as a process without any display, and a start
+// without one says so and fails instead of aborting.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,10 @@ private Q_SLOTS:
     void parse();
     void optionsRunWithoutADisplay_data();
     void optionsRunWithoutADisplay();
+    void hasDisplay_data();
+    void hasDisplay();
+    void startWithoutADisplay_data();
+    void startWithoutADisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -35,7 +40,7 @@ void TestCommandLine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_root = QFile::encodeName(m_dir.path()).toStdString();
-    for (const char *folder : { "/-h", "/sub", "/--foo", "/\x95\x5c\x8e\xa6" })
+    for (const char *folder : { "/-h", "/sub", "/--foo", "/--help", "/\x95\x5c\x8e\xa6" })
         QCOMPARE(mkdir((m_root + folder).c_str(), 0755), 0);
     const int fd = open((m_root + "/file.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
@@ -64,10 +69,31 @@ void TestCommandLine::parse_data()
                             << QByteArray();
     QTest::newRow("--version") << QByteArrayList { "--version" } << Action::Version
                                << QByteArray("-") << QByteArray();
+    QTest::newRow("-h") << QByteArrayList { "-h" } << Action::Help << QByteArray("-")
+                        << QByteArray();
     QTest::newRow("--help after a folder")
         << QByteArrayList { "sub", "--help" } << Action::Help << QByteArray("-") << QByteArray();
-    QTest::newRow("-h is a folder's name")
-        << QByteArrayList { "-h" } << Action::Run << QByteArray("/-h") << QByteArray();
+    QTest::newRow("-h after a folder")
+        << QByteArrayList { "sub", "-h" } << Action::Help << QByteArray("-") << QByteArray();
+    QTest::newRow("-h before --") << QByteArrayList { "-h", "--", "sub" } << Action::Help
+                                  << QByteArray("-") << QByteArray();
+    QTest::newRow("the first option wins") << QByteArrayList { "--version", "-h" }
+                                           << Action::Version << QByteArray("-") << QByteArray();
+    QTest::newRow("./-h is the folder called -h")
+        << QByteArrayList { "./-h" } << Action::Run << QByteArray("/-h") << QByteArray();
+    QTest::newRow("-h after -- is a folder's name")
+        << QByteArrayList { "--", "-h" } << Action::Run << QByteArray("/-h") << QByteArray();
+    QTest::newRow("--help after -- is a folder's name")
+        << QByteArrayList { "--", "--help" } << Action::Run << QByteArray("/--help")
+        << QByteArray();
+    QTest::newRow("--version after -- is no option")
+        << QByteArrayList { "--", "--version" } << Action::Run << QByteArray("-")
+        << QByteArray("--version: no such folder");
+    QTest::newRow("a second -- is a name") << QByteArrayList { "--", "--" } << Action::Run
+                                           << QByteArray("-") << QByteArray("--: no such folder");
+    QTest::newRow("an option after -- and a folder is an extra argument")
+        << QByteArrayList { "--", "sub", "--help" } << Action::Run << QByteArray("/sub")
+        << QByteArray("extra argument '--help'");
     QTest::newRow("an unknown option is a folder's name")
         << QByteArrayList { "--foo" } << Action::Run << QByteArray("/--foo") << QByteArray();
     QTest::newRow("relative folder made absolute")
@@ -89,8 +115,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("empty argument")
         << QByteArrayList { "" } << Action::Run << QByteArray("-") << QByteArray("empty");
     QTest::newRow("a second folder ignored")
-        << QByteArrayList { "sub", "-h" } << Action::Run << QByteArray("/sub")
-        << QByteArray("extra argument '-h'");
+        << QByteArrayList { "sub", "--foo" } << Action::Run << QByteArray("/sub")
+        << QByteArray("extra argument '--foo'");
 }
 
 void TestCommandLine::parse()
@@ -120,6 +146,7 @@ void TestCommandLine::optionsRunWithoutADisplay_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("-h") << "-h" << QByteArray::fromStdString(HelpText());
     QTest::newRow("--help") << "--help" << QByteArray::fromStdString(HelpText());
     QTest::newRow("--version") << "--version" << QByteArray::fromStdString(VersionText());
 }
@@ -139,6 +166,114 @@ void TestCommandLine::optionsRunWithoutADisplay()
     QCOMPARE(process.readAllStandardError(), QByteArray());
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(process.readAllStandardOutput(), expected);
+}
+
+void TestCommandLine::hasDisplay_data()
+{
+    QTest::addColumn<QByteArray>("qpaPlatform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<bool>("has");
+    QTest::addColumn<QByteArray>("reason"); // in both languages' lines when there is none
+
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << false
+                                 << QByteArray("DISPLAY も WAYLAND_DISPLAY も設定されていません|"
+                                               "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    QTest::newRow("X11") << QByteArray() << QByteArray(":0") << QByteArray() << true
+                         << QByteArray();
+    QTest::newRow("Wayland") << QByteArray() << QByteArray() << QByteArray("wayland-0") << true
+                             << QByteArray();
+    QTest::newRow("offscreen needs no display")
+        << QByteArray("offscreen") << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("minimal needs no display")
+        << QByteArray("minimal") << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("a platform's options") << QByteArray("offscreen:fontengine=freetype")
+                                          << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("xcb asked for, only Wayland there")
+        << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << false
+        << QByteArray("QT_QPA_PLATFORM=xcb、DISPLAY が設定されていません|"
+                      "QT_QPA_PLATFORM=xcb; DISPLAY is not set");
+    QTest::newRow("wayland asked for, only X11 there")
+        << QByteArray("wayland") << QByteArray(":0") << QByteArray() << false
+        << QByteArray("WAYLAND_DISPLAY が設定されていません|WAYLAND_DISPLAY is not set");
+    QTest::newRow("wayland-egl with Wayland") << QByteArray("wayland-egl") << QByteArray()
+                                              << QByteArray("wayland-0") << true << QByteArray();
+    QTest::newRow("a list falls back to X11")
+        << QByteArray("wayland;xcb") << QByteArray(":0") << QByteArray() << true << QByteArray();
+    QTest::newRow("a list falls back to offscreen")
+        << QByteArray("xcb;offscreen") << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("a list with neither display")
+        << QByteArray("wayland;xcb") << QByteArray() << QByteArray() << false
+        << QByteArray("WAYLAND_DISPLAY も DISPLAY も設定されていません|"
+                      "neither WAYLAND_DISPLAY nor DISPLAY is set");
+    QTest::newRow("only empty entries")
+        << QByteArray(";") << QByteArray(":0") << QByteArray("wayland-0") << false
+        << QByteArray("プラットフォーム|no platform");
+}
+
+void TestCommandLine::hasDisplay()
+{
+    QFETCH(QByteArray, qpaPlatform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(bool, has);
+    QFETCH(QByteArray, reason);
+    const DisplayEnvironment env { qpaPlatform.toStdString(), display.toStdString(),
+        waylandDisplay.toStdString() };
+
+    QCOMPARE(HasDisplay(env), has);
+    if (has)
+        return;
+    const QByteArray text = QByteArray::fromStdString(NoDisplayText(env));
+    const QList<QByteArray> lines = text.split('\n');
+    QCOMPARE(lines.size(), 3); // Japanese, English, and the end of the last line
+    QVERIFY2(lines[0].contains("グラフィカルセッション"), lines[0].constData());
+    QVERIFY2(lines[1].contains("graphical session"), lines[1].constData());
+    const QList<QByteArray> parts = reason.split('|');
+    QVERIFY2(lines[0].contains(parts[0]), lines[0].constData());
+    QVERIFY2(lines[1].contains(parts[1]), lines[1].constData());
+}
+
+void TestCommandLine::startWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("qpaPlatform"); // empty: unset
+    QTest::addColumn<QString>("waylandDisplay"); // empty: unset
+
+    QTest::newRow("no folder") << QStringList {} << QString() << QString();
+    QTest::newRow("a folder") << QStringList { m_dir.path() + "/sub" } << QString() << QString();
+    // The folder's warning would promise a start in the home folder.
+    QTest::newRow("a missing folder: no warning about it")
+        << QStringList { m_dir.path() + "/nowhere" } << QString() << QString();
+    QTest::newRow("the folder called -h")
+        << QStringList { "--", m_dir.path() + "/-h" } << QString() << QString();
+    QTest::newRow("xcb asked for under Wayland")
+        << QStringList {} << QStringLiteral("xcb") << QStringLiteral("wayland-velmaro-none");
+}
+
+void TestCommandLine::startWithoutADisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, waylandDisplay);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    if (!qpaPlatform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
+    if (!waylandDisplay.isEmpty())
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VELMARO_PROGRAM), args);
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+        QString::fromStdString(NoDisplayText(
+            { qpaPlatform.toStdString(), std::string(), waylandDisplay.toStdString() })));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
