@@ -145,7 +145,7 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
 }
 
 std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *folderId,
-    std::vector<std::string> *unlisted, bool *foldsCase)
+    std::vector<std::string> *unlisted, bool *foldsCase, std::vector<std::string> *folders)
 {
     std::vector<std::string> files;
     if (folderId)
@@ -168,8 +168,11 @@ std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *fold
 
     // Dot names and folders are never rows; links count by what they lead to.
     const bool complete = ReadEntriesAt(dirFd, [&](std::string_view name, EntryKind kind) {
-        if (name[0] == '.' || kind == EntryKind::Folder
-            || (kind == EntryKind::Unsure && IsFolderAt(dirFd, name.data()))) {
+        const bool folder = kind == EntryKind::Folder
+            || (kind == EntryKind::Unsure && IsFolderAt(dirFd, name.data()));
+        if (folder && folders)
+            folders->emplace_back(name);
+        if (name[0] == '.' || folder) {
             if (unlisted)
                 unlisted->emplace_back(name);
             return;

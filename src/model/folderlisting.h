@@ -25,10 +25,12 @@ namespace velmaro {
 /// The first half of ListFolder: the names on disk of the files it lists,
 /// in the order the folder gives them, unconverted. \p folderId and
 /// \p unlisted as for ListFolder. \p foldsCase, when given, tells whether
-/// the folder finds its entries under any case (FoldsCaseAt).
+/// the folder finds its entries under any case (FoldsCaseAt). \p folders,
+/// when given, receives the names of the sub-folders and links to folders
+/// among the entries left out.
 [[nodiscard]] std::vector<std::string> ReadFolderFiles(const std::string &path,
     FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr,
-    bool *foldsCase = nullptr);
+    bool *foldsCase = nullptr, std::vector<std::string> *folders = nullptr);
 
 /// The second half of ListFolder: the files of \p diskNames (as
 /// ReadFolderFiles gives them) as the list shows them, in name order. The

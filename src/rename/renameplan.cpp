@@ -87,8 +87,9 @@ bool holdsForbiddenAscii(std::string_view name) noexcept
 
 } // namespace
 
-std::string RowVerdictText(const RowVerdict &verdict)
+std::string RowVerdictText(const RowVerdict &verdict, std::string_view otherName)
 {
+    const std::string other(otherName);
     switch (verdict.problem) {
     case RowProblem::None:
         return {};
@@ -101,7 +102,7 @@ std::string RowVerdictText(const RowVerdict &verdict)
     case RowProblem::TooLong:
         return "ファイル名が長すぎます（" + std::to_string(MaxNameBytes) + "バイトまで）";
     case RowProblem::Duplicate:
-        return "ファイル名が重複しています（" + std::to_string(verdict.otherRow + 1) + "行目）";
+        return "ファイル名が重複しています（" + other + " と同じ）";
     case RowProblem::NotBare:
         return "「.」と「..」はファイル名にできません";
     case RowProblem::NoDiskName:
@@ -109,6 +110,16 @@ std::string RowVerdictText(const RowVerdict &verdict)
     case RowProblem::DiskNameTooLong:
         return "UTF-8 で" + std::to_string(MaxDiskNameBytes) + "バイトを超えます";
     case RowProblem::Occupied:
+        switch (verdict.holder) {
+        case RowVerdict::Folder:
+            return "同じ名前のフォルダがあります";
+        case RowVerdict::StayingRow:
+            return "同じ名前のファイルがあります（" + other + " の名前は変わりません）";
+        case RowVerdict::MakingRow:
+            return "同じ名前になるファイルがあります（" + other + "）";
+        case RowVerdict::Entry:
+            break;
+        }
         return "同じ名前のファイルがフォルダにあります";
     }
     return {};
@@ -262,7 +273,8 @@ std::string_view RenamePlan::diskKey(std::string_view disk)
     return m_folded;
 }
 
-void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase)
+void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
+    const std::vector<std::string> &folders)
 {
     m_phase = Phase::None;
     m_foldsCase = foldsCase;
@@ -274,6 +286,10 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     for (const std::string &name : unlisted) {
         const std::string_view key = diskKey(name);
         (void)internFolderName(key, hashOf(key));
+    }
+    for (const std::string &name : folders) {
+        const std::string_view key = diskKey(name);
+        m_entries[internFolderName(key, hashOf(key))].isFolder = true;
     }
 }
 
@@ -567,6 +583,8 @@ void RenamePlan::evaluate(int row)
     s.renames = false;
     s.waits = false;
     s.holder = 0;
+    s.blocker = 0;
+    s.blockedBy = RowVerdict::Entry;
     s.resolved = true;
     s.diskProblem = RowProblem::None;
     if (!s.tried)
@@ -591,6 +609,7 @@ void RenamePlan::evaluate(int row)
     // The first row that would make the name makes it.
     if (e.target.stamp == m_stamp && e.target.head != row) {
         s.diskProblem = RowProblem::Occupied;
+        s.blockedBy = RowVerdict::MakingRow;
         return;
     }
     // Free, or the file's own name under another case.
@@ -600,6 +619,7 @@ void RenamePlan::evaluate(int row)
     }
     if (e.sourceRow == 0) {
         s.diskProblem = RowProblem::Occupied;
+        s.blockedBy = e.isFolder ? RowVerdict::Folder : RowVerdict::Entry;
         return;
     }
     s.waits = true;
@@ -636,6 +656,9 @@ void RenamePlan::resolve(int row)
         s.resolved = true;
         s.renames = moves;
         s.diskProblem = moves ? RowProblem::None : RowProblem::Occupied;
+        // The file holding the name keeps it.
+        s.blocker = moves ? 0 : s.holder;
+        s.blockedBy = RowVerdict::StayingRow;
     }
 }
 
@@ -705,8 +728,11 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
             g.first = firstTriedFrom(next);
     }
     if (s.target.entry != NoId) {
-        // The next row that wants the name may make it now.
+        // The next row that wants the name may make it now, and the marks
+        // of the group's other rows name whichever makes it.
         Group &g = group(&Entry::target, s.target.entry);
+        widen(g.head);
+        widen(g.tail);
         unlink(&RowState::target, &Entry::target, row);
         touch(g.head);
     }
@@ -724,6 +750,8 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
         // A row that made the name until now may make it no more.
         const Group &g = group(&Entry::target, s.target.entry);
         touch(g.head == row ? s.target.next : g.head);
+        widen(g.head);
+        widen(g.tail);
     }
 
     // The touched rows, and every row that waits for one of them, directly
@@ -759,6 +787,13 @@ RowVerdict RenamePlan::verdict(int row) const noexcept
         const Group &g = m_entries[s.key.entry].key;
         if (g.stamp == m_stamp && g.first != 0 && g.first != g.tail && row >= g.first)
             return { RowProblem::Duplicate, row == g.first ? s.key.next : g.first };
+    }
+    if (s.diskProblem == RowProblem::Occupied) {
+        // The row that makes the name is whichever comes first now.
+        const int other = s.blockedBy == RowVerdict::MakingRow
+            ? m_entries[s.target.entry].target.head
+            : s.blocker;
+        return { s.diskProblem, other, s.blockedBy };
     }
     return { s.diskProblem, 0 };
 }

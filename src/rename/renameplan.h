@@ -33,15 +33,27 @@ inline constexpr int PreviewRowsAtOnce = 256;
 
 /// A row's problem; for a duplicate, the data row it clashes with.
 struct RowVerdict {
+    /// What holds the name of an Occupied row.
+    enum Holder : std::uint8_t {
+        Entry, ///< an entry of the folder that is no row: a hidden file, a link
+        Folder, ///< a sub-folder, or a link to one
+        StayingRow, ///< the file of `otherRow`, which keeps its name
+        MakingRow, ///< `otherRow`, which makes the same name on disk first
+    };
     RowProblem problem = RowProblem::None;
+    /// For a duplicate, the data row it clashes with; for Occupied by a
+    /// row, that row; else 0.
     int otherRow = 0;
+    Holder holder = Entry;
     bool operator==(const RowVerdict &) const = default;
 };
 
 /// The reason in Japanese (UTF-8) for the user; empty for RowProblem::None.
-/// A duplicate names the other row by its line, as the execution's error
-/// boxes count lines (the first data row is line 2).
-[[nodiscard]] std::string RowVerdictText(const RowVerdict &verdict);
+/// Where another row is to blame, \p otherName (UTF-8, the name of that
+/// row's file as the list shows it) names it, so that the user need not
+/// count rows.
+[[nodiscard]] std::string RowVerdictText(
+    const RowVerdict &verdict, std::string_view otherName = {});
 
 /// One step of a run on disk, over data rows of the plan.
 struct RenameStep {
@@ -98,8 +110,10 @@ public:
     /// names may be among them. \p foldsCase tells that the folder finds a
     /// name under any case (FoldsCaseAt): names on disk are then compared
     /// as FoldNameCase() gives them, else by their exact bytes. Call at each
-    /// load, before reset().
-    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase = false);
+    /// load, before reset(). \p folders are those of \p unlisted that are
+    /// folders or links to folders, so that the marks can say so.
+    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase = false,
+        const std::vector<std::string> &folders = {});
 
     /// A plan of renames on disk alone, for the undo: each move is a row
     /// (data row i is moves[i - 1]), tried, and its verdict and steps follow
@@ -216,6 +230,7 @@ private:
         Group target;
         int sourceRow = 0; // the row whose file has this name, or 0
         bool inFolder = false;
+        bool isFolder = false; // a sub-folder holds the name
     };
     struct Link {
         std::uint32_t entry = NoId;
@@ -228,6 +243,8 @@ private:
         std::uint32_t source = NoId; // the entry of the file's name on disk
         std::uint32_t targetSize = 0; // the new name's bytes on disk
         int holder = 0; // the row whose file holds the new name, when it waits
+        int blocker = 0; // for Occupied, the row to blame, or 0
+        RowVerdict::Holder blockedBy = RowVerdict::Entry;
         RowProblem checkProblem = RowProblem::None;
         RowProblem diskProblem = RowProblem::None;
         bool tried = false; // the execution would try to rename it

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "model/encoding.h"
 #include "ui/screentext.h"
 
 namespace velmaro {
@@ -79,7 +80,10 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
             const RowVerdict verdict = m_preview.verdict(row);
             if (verdict.problem == RowProblem::None)
                 return {};
-            return QString::fromStdString(RowVerdictText(verdict));
+            const std::string other = verdict.otherRow != 0
+                ? Cp932ToUtf8Lossy(m_list.cell(RenameList::ColName, verdict.otherRow))
+                : std::string();
+            return QString::fromStdString(RowVerdictText(verdict, other));
         }
         default:
             break;
@@ -160,9 +164,10 @@ void RenameListModel::endListReset()
     endResetModel();
 }
 
-void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase)
+void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
+    const std::vector<std::string> &folders)
 {
-    m_preview.setFolderNames(unlisted, foldsCase);
+    m_preview.setFolderNames(unlisted, foldsCase, folders);
 }
 
 void RenameListModel::toggleCheck(int row)

@@ -72,8 +72,10 @@ public:
 
     /// At a load, before the list changes: the names on disk of the folder's
     /// entries that are not listed (hidden files, sub-folders), and whether
-    /// the folder ignores case (RenamePlan::setFolderNames).
-    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase);
+    /// the folder ignores case, and which of them are folders
+    /// (RenamePlan::setFolderNames).
+    void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
+        const std::vector<std::string> &folders);
 
     /// What "実行" would make of data row \p row; None while the marks are
     /// being worked out.

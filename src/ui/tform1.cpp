@@ -436,11 +436,12 @@ bool TForm1::LoadFileList()
     {
         BusyCursor busy;
         std::vector<std::string> unlisted;
+        std::vector<std::string> folders;
         bool foldsCase = false;
         std::vector<std::string> names = ReadFolderFiles(
-            ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted, &foldsCase);
+            ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted, &foldsCase, &folders);
         any = !names.empty();
-        m_model->setFolderNames(unlisted, foldsCase);
+        m_model->setFolderNames(unlisted, foldsCase, folders);
         if (m_list.holdsFiles(names)) {
             // The folder holds the listed files: their rows are already
             // converted and in order, and only their edits go.

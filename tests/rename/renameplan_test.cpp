@@ -274,8 +274,15 @@ TEST(PreviewTest, DuplicatesNameTheRowTheyClashWith)
 
 TEST(PreviewTest, ReasonsReadAsTheUserSeesThem)
 {
-    EXPECT_EQ(RowVerdictText({ P::Duplicate, 4 }), "ファイル名が重複しています（5行目）");
+    EXPECT_EQ(RowVerdictText({ P::Duplicate, 4 }, "IMG_0004.JPG"),
+        "ファイル名が重複しています（IMG_0004.JPG と同じ）");
     EXPECT_EQ(RowVerdictText({ P::Occupied, 0 }), "同じ名前のファイルがフォルダにあります");
+    EXPECT_EQ(
+        RowVerdictText({ P::Occupied, 0, RowVerdict::Folder }), "同じ名前のフォルダがあります");
+    EXPECT_EQ(RowVerdictText({ P::Occupied, 3, RowVerdict::StayingRow }, "b.txt"),
+        "同じ名前のファイルがあります（b.txt の名前は変わりません）");
+    EXPECT_EQ(RowVerdictText({ P::Occupied, 3, RowVerdict::MakingRow }, "New.txt"),
+        "同じ名前になるファイルがあります（New.txt）");
     EXPECT_EQ(RowVerdictText({ P::DiskNameTooLong, 0 }), "UTF-8 で255バイトを超えます");
     EXPECT_EQ(RowVerdictText({}), "");
 }

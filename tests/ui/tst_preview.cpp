@@ -88,10 +88,11 @@ void TestPreview::marksFollowEveryChange()
     const Step steps[] = {
         { "a load marks nothing", [] {}, "...", "" },
         { "typing a hidden file's name", [&] { type(1, ".secret"); }, "x..", occupied },
-        { "typing a sub-folder's name", [&] { type(1, "sub"); }, "x..", occupied },
+        { "typing a sub-folder's name", [&] { type(1, "sub"); }, "x..",
+            QStringLiteral("同じ名前のフォルダがあります") },
         { "typing a free name", [&] { type(1, "z.txt"); }, "...", "" },
         { "typing another row's new name", [&] { type(3, "z.txt"); }, "x.x",
-            QStringLiteral("ファイル名が重複しています（4行目）") },
+            QStringLiteral("ファイル名が重複しています（c.txt と同じ）") },
         { "unchecking the upper row of the pair",
             [&] { static_cast<RenameListModel *>(grid()->model())->toggleCheck(1); }, "...", "" },
         { "check-all checks it again",
@@ -99,7 +100,7 @@ void TestPreview::marksFollowEveryChange()
                 m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click();
                 m_form->findChild<QCheckBox *>(QStringLiteral("cbAll"))->click();
             },
-            "x.x", QStringLiteral("ファイル名が重複しています（4行目）") },
+            "x.x", QStringLiteral("ファイル名が重複しています（c.txt と同じ）") },
         { "a load clears the marks", [&] { press("btnCancel"); }, "...", "" },
         { "a tool gives the first row the name of an unchecked row's file",
             [&] {
@@ -110,7 +111,7 @@ void TestPreview::marksFollowEveryChange()
                 field("edtNew", QStringLiteral("b"));
                 press("btnPrev4");
             },
-            "x..", occupied },
+            "x..", QStringLiteral("同じ名前のファイルがあります（b.txt の名前は変わりません）") },
         { "the next load clears them too", [&] { press("btnCancel"); }, "...", "" },
     };
     for (const Step &step : steps) {
@@ -187,7 +188,7 @@ void TestPreview::longListMarksFollowInSlices()
     expected[0] = expected[Files - 1] = u'x';
     QCOMPARE(marks(), expected);
     QCOMPARE(newNameCell(1).data(Qt::ToolTipRole).toString(),
-        QStringLiteral("ファイル名が重複しています（%1行目）").arg(Files + 1));
+        QStringLiteral("ファイル名が重複しています（%1.txt と同じ）").arg(last));
 
     // The same again, and a typed name before the marks are through.
     replace->click();
