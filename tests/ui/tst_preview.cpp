@@ -11,6 +11,7 @@
 #include "ui/newnamedelegate.h"
 #include "model/renamelist.h"
 #include "ui/renamelistmodel.h"
+#include "ui/shelltreeview.h"
 #include "support/scripteddialogs.h"
 #include "support/tempfolder.h"
 #include "ui/tform1.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void longListMarksFollowInSlices();
 
 private:
+    void showSettled();
     QTableView *grid() const { return m_form->findChild<QTableView *>(QStringLiteral("MoStg")); }
     QModelIndex newNameCell(int row) const
     {
@@ -61,7 +63,17 @@ void TestPreview::init()
     m_dir->createFolder("sub");
     m_dialogs = ScriptedDialogs {};
     m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
+    showSettled();
+}
+
+// Shows the window and waits for the tree's first selection, which loads
+// the list once more: an edit made before it would be lost to it.
+void TestPreview::showSettled()
+{
+    QSignalSpy settled(m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1")),
+        &ShellTreeView::delayedChange);
     m_form->show();
+    QTRY_COMPARE(settled.count(), 1);
 }
 
 void TestPreview::cleanup()
@@ -164,7 +176,7 @@ void TestPreview::longListMarksFollowInSlices()
     for (int i = 0; i < Files; ++i)
         dir.create(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')).toStdString());
     m_form = std::make_unique<TForm1>(m_dialogs, dir.path());
-    m_form->show();
+    showSettled();
     auto *model = static_cast<RenameListModel *>(grid()->model());
     QCOMPARE(model->rowCount(), Files);
     QSignalSpy ready(model, &RenameListModel::marksReady);
