@@ -10,7 +10,10 @@ namespace velmaro {
 
 /// The in-place editor of the new-name column: a line edit that takes at most
 /// MaxBytes bytes of code page 932 and stores every change into its cell at
-/// once, so that the handlers always read what has been typed so far.
+/// once, so that the handlers always read what has been typed so far. Typed
+/// and pasted text alike are cut at their last whole character within the
+/// limit; a longer text that a tool has written shows whole and can be
+/// shortened.
 class NewNameDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 
 #include "ui/newnamedelegate.h"
 #include "model/renamelist.h"
@@ -57,6 +58,52 @@ protected:
     }
 };
 
+// The check cells: the style's own check box, centred in the cell, ticked for
+// "1". A check box usually stands on the window colour, and a style may draw
+// its frame as a shade of that colour (Qt's Fusion, the style of Linux
+// desktops without a Qt style of their own, does); in a cell it stands on the
+// base colour or the selection's, which a dark theme makes about as dark as
+// that frame, so that a clear box all but vanishes. The box is drawn with a
+// window colour three quarters of the way from the cell's background to its
+// text colour, whose shade stands out from the cell in light and dark themes
+// alike.
+class CheckCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const bool checked = cell.checkState == Qt::Checked;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        // The cell's background, selection and focus, as for any cell.
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        QStyleOptionButton box;
+        box.QStyleOption::operator=(option);
+        box.state = (option.state & (QStyle::State_Enabled | QStyle::State_Active))
+            | (checked ? QStyle::State_On : QStyle::State_Off);
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget),
+            style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget));
+        box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor background
+            = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        const QColor foreground
+            = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const auto between = [](int from, int to) { return from + (to - from) * 3 / 4; };
+        box.palette.setColor(QPalette::Window,
+            QColor(between(background.red(), foreground.red()),
+                between(background.green(), foreground.green()),
+                between(background.blue(), foreground.blue())));
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    }
+};
+
 } // namespace
 
 RenameGrid::RenameGrid(QWidget *parent)
@@ -66,6 +113,8 @@ RenameGrid::RenameGrid(QWidget *parent)
     setObjectName(QStringLiteral("MoStg"));
     setAccessibleName(QStringLiteral("ファイル一覧"));
     m_newNames = new NewNameDelegate(this);
+    setItemDelegateForColumn(
+        RenameListModel::modelColumn(RenameList::ColCheck), new CheckCellDelegate(this));
     setItemDelegateForColumn(RenameListModel::modelColumn(RenameList::ColNewName), m_newNames);
     setTabKeyNavigation(false);
     setAlternatingRowColors(false);

@@ -366,9 +366,11 @@ void TForm1::setTabOrders()
 void TForm1::wireEvents()
 {
     connect(ShellTreeView1, &ShellTreeView::delayedChange, this, &TForm1::ShellTreeView1Change);
-    // A box blocks the mouse and the keys but not accessibility actions nor
-    // programmatic clicks: while an execution or an undo runs, the commands
-    // that change the list or the journal do nothing.
+    // A box or the progress blocks the mouse, the keys and the window's close
+    // box, but not accessibility actions nor programmatic clicks: while an
+    // execution or an undo runs, the commands that change the list or the
+    // journal do nothing, and neither does 終了, which would drop the journal
+    // and leave the run to go on without its boxes.
     const auto unlessBusy = [this](void (TForm1::*handler)()) {
         return [this, handler] {
             if (!m_busy)
@@ -388,8 +390,8 @@ void TForm1::wireEvents()
     // Fires on every change of state, by the user or by a handler, and not
     // when the state is set to what it already is.
     connect(cbAll, &QCheckBox::toggled, this, &TForm1::cbAllClick);
-    connect(btnClose, &QPushButton::clicked, this, &TForm1::Exit1Click);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(btnClose, &QPushButton::clicked, this, unlessBusy(&TForm1::Exit1Click));
+    connect(Exit1, &QAction::triggered, this, unlessBusy(&TForm1::Exit1Click));
     connect(version, &QAction::triggered, this, &TForm1::versionClick);
     connect(LookHelp, &QAction::triggered, this, &TForm1::LookHelpClick);
     connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -418,6 +420,11 @@ void TForm1::FormKeyDown(int key)
     // the focused editor close under the key. It runs once the key is done.
     if (key == Qt::Key_F1)
         QMetaObject::invokeMethod(this, &TForm1::LookHelpClick, Qt::QueuedConnection);
+}
+
+void TForm1::setDisk(std::unique_ptr<Disk> disk)
+{
+    m_disk = std::move(disk);
 }
 
 void TForm1::FormCreate()

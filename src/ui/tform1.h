@@ -53,6 +53,9 @@ public:
     /// by default.
     void setHelpFolder(std::string folder) { m_helpFolder = std::move(folder); }
 
+    /// The disk that "実行" and "元に戻す" rename on; the system's by default.
+    void setDisk(std::unique_ptr<Disk> disk);
+
     [[nodiscard]] const RenameList &renameList() const { return m_list; }
 
     /// Fills the rename list from the tree's selected folder. True when at

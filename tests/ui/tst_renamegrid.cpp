@@ -1,5 +1,7 @@
 // The grid and the splitter beside it as a user meets them, driven by key,
 // mouse and context-menu events on the real window.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QAccessible>
@@ -11,7 +13,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +44,8 @@ private Q_SLOTS:
     void tabInTheEditorLeavesTheGrid();
     void rightClickOnTheHeaderOpensThePopup();
     void headerRowIsTwentyPixelsAndFlat();
+    void checkBoxesStandOutInLightAndDarkThemes_data();
+    void checkBoxesStandOutInLightAndDarkThemes();
     void screenReadersMeetTheFourVisibleColumns();
     void windowHasTheProgramIcon();
     void draggingTheSplitter_data();
@@ -50,6 +56,8 @@ private:
     ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
 
+    // Opens the window on the folder, as a start of the program does.
+    void openForm();
     RenameGrid *grid() { return m_form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
     QModelIndex cell(int listCol, int row)
     {
@@ -80,6 +88,12 @@ void TestRenameGrid::init()
         QFile file(m_dir->filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    openForm();
+}
+
+void TestRenameGrid::openForm()
+{
+    m_form.reset();
     m_form = std::make_unique<TForm1>(m_dialogs, m_dir->path());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -194,6 +208,140 @@ void TestRenameGrid::headerRowIsTwentyPixelsAndFlat()
                                      .arg(face.pixelColor(x, y).name(), menu.name())));
         }
     }
+}
+
+namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines
+// define it: 1 for the same colour, 21 for black on white. A control's parts
+// need 3 to be seen.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double Visible = 3.0;
+
+// The smallest rectangle around the pixels of \p cell that stand out from
+// its background (the colour of its top left inner pixel), when they frame
+// it all round: each side has such pixels along two thirds of its length.
+// An empty rectangle when they do not.
+QRect visibleBox(const QImage &cell)
+{
+    const QColor background = cell.pixelColor(1, 1);
+    QRect box;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            if (contrast(cell.pixelColor(x, y), background) >= Visible)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    const auto sideCount = [&](QPoint from, QPoint step, int length) {
+        int count = 0;
+        for (int i = 0; i < length; ++i, from += step)
+            count += contrast(cell.pixelColor(from), background) >= Visible ? 1 : 0;
+        return count * 3 >= length * 2;
+    };
+    const bool framed = !box.isEmpty() && sideCount(box.topLeft(), QPoint(1, 0), box.width())
+        && sideCount(box.bottomLeft(), QPoint(1, 0), box.width())
+        && sideCount(box.topLeft(), QPoint(0, 1), box.height())
+        && sideCount(box.topRight(), QPoint(0, 1), box.height());
+    return framed ? box : QRect();
+}
+
+QPalette darkPalette(QColor window, QColor base, QColor text, QColor highlight)
+{
+    QPalette palette(window);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+} // namespace
+
+void TestRenameGrid::checkBoxesStandOutInLightAndDarkThemes_data()
+{
+    QTest::addColumn<QPalette>("palette"); // the style's own when empty
+    QTest::addColumn<bool>("selected");
+    const QPalette dark = darkPalette(
+        QColor(0x35, 0x35, 0x35), QColor(0x2A, 0x2A, 0x2A), Qt::white, QColor(0x2A, 0x82, 0xDA));
+    const QPalette darker = darkPalette(QColor(0x35, 0x35, 0x35), QColor(0x19, 0x19, 0x19),
+        QColor(0xEE, 0xEE, 0xEC), QColor(0x15, 0x53, 0x9E));
+    QTest::newRow("light") << QPalette() << false;
+    QTest::newRow("light, selected") << QPalette() << true;
+    QTest::newRow("dark") << dark << false;
+    QTest::newRow("dark, selected") << dark << true;
+    QTest::newRow("near-black base") << darker << false;
+    QTest::newRow("near-black base, selected") << darker << true;
+}
+
+void TestRenameGrid::checkBoxesStandOutInLightAndDarkThemes()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, selected);
+    const QString oldStyle = QApplication::style()->name();
+    const QPalette oldPalette = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(oldStyle);
+        QApplication::setPalette(oldPalette);
+    });
+    // Fusion: Qt's style on Linux desktops without a Qt style of their own.
+    QVERIFY(QApplication::setStyle(QStringLiteral("Fusion")));
+    QApplication::setPalette(
+        palette.resolveMask() != 0 ? palette : QApplication::style()->standardPalette());
+    // The theme as the program finds it at start: no event loop runs here to
+    // bring a change of palette to open windows.
+    openForm();
+
+    // Row 1 clear, row 2 ticked; the current cell elsewhere unless the check
+    // cells are to be selected.
+    m_form->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+        grid()->visualRect(cell(RenameList::ColCheck, 2)).center());
+    QCOMPARE(text(RenameList::ColCheck, 1), QStringLiteral("0"));
+    QCOMPARE(text(RenameList::ColCheck, 2), QStringLiteral("1"));
+    grid()->setFocus();
+    grid()->setCurrentIndex(cell(RenameList::ColName, 4));
+    grid()->clearSelection();
+    if (selected) {
+        grid()->selectionModel()->select(
+            QItemSelection(cell(RenameList::ColCheck, 1), cell(RenameList::ColCheck, 2)),
+            QItemSelectionModel::Select);
+    }
+    const auto grabCell = [this](int row) {
+        return grid()
+            ->viewport()
+            ->grab(grid()->visualRect(cell(RenameList::ColCheck, row)))
+            .toImage();
+    };
+    const QImage clear = grabCell(1);
+    const QImage ticked = grabCell(2);
+
+    // Both show a box, not a speck, and the tick stands out inside it.
+    const QRect clearBox = visibleBox(clear);
+    QVERIFY2(clearBox.width() >= 9 && clearBox.height() >= 9,
+        qPrintable(QStringLiteral("clear box %1x%2").arg(clearBox.width()).arg(clearBox.height())));
+    QCOMPARE(visibleBox(ticked), clearBox);
+    int tickPixels = 0;
+    for (int y = clearBox.top() + 1; y < clearBox.bottom(); ++y) {
+        for (int x = clearBox.left() + 1; x < clearBox.right(); ++x)
+            tickPixels += contrast(ticked.pixelColor(x, y), clear.pixelColor(x, y)) >= Visible;
+    }
+    QVERIFY2(tickPixels >= 10, qPrintable(QString::number(tickPixels)));
 }
 
 void TestRenameGrid::screenReadersMeetTheFourVisibleColumns()

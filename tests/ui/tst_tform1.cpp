@@ -18,6 +18,7 @@
 #include "model/renamelist.h"
 #include "ui/renamelistmodel.h"
 #include "support/scripteddialogs.h"
+#include "ui/screentext.h"
 #include "ui/shelltreeview.h"
 #include "support/tempfolder.h"
 #include "ui/tform1.h"
@@ -56,6 +57,10 @@ private Q_SLOTS:
     void typingOnCheckCellStoresTheBoxState();
     void newNameEditorStoresEveryKeyAndStopsAt255Bytes_data();
     void newNameEditorStoresEveryKeyAndStopsAt255Bytes();
+    void pastingIntoTheNewNameEditorKeepsWhatFits_data();
+    void pastingIntoTheNewNameEditorKeepsWhatFits();
+    void pastingPastTheLimitTakesNoCodesForWhatIsLeftOut();
+    void aLongerNameFromAToolStaysWholeInTheEditorAndCanBeShortened();
     void readOnlyColumnsIgnoreTyping();
     void copyTakesTheCurrentCellNotTheClickedOne();
     void numericField_data();
@@ -91,6 +96,18 @@ private:
     ShellTreeView *tree()
     {
         return m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"));
+    }
+    // Opens the window on a folder of one file and the new-name editor on its
+    // row, whose cell holds \p newName.
+    QLineEdit *openNewNameEditor(const QString &newName = {})
+    {
+        m_dir->create("a.txt");
+        openForm(dir());
+        QApplication::setActiveWindow(m_form.get());
+        if (!newName.isEmpty())
+            grid()->model()->setData(grid()->model()->index(0, RenameList::ColNewName), newName);
+        return qobject_cast<QLineEdit *>(
+            test::FocusTarget(m_form.get(), QStringLiteral("MoStgEditor"), RenameList::ColNewName));
     }
     QRect cellRect(int col, int row)
     {
@@ -372,6 +389,102 @@ void TestTForm1::newNameEditorStoresEveryKeyAndStopsAt255Bytes()
     TypeText(editor, typed.mid(1));
     QCOMPARE(
         static_cast<int>(form.renameList().cell(RenameList::ColNewName, 1).size()), storedBytes);
+}
+
+void TestTForm1::pastingIntoTheNewNameEditorKeepsWhatFits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("cursor"); // where the paste goes; -1: the end, -2: over all
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    const QString a253(253, u'a');
+    const QString yoshi = QStringLiteral("\U00020BB7"); // 𠮷, outside code page 932
+    QTest::newRow("ascii into an empty cell")
+        << "" << -1 << QString(300, u'a') << QString(255, u'a');
+    QTest::newRow("double-byte, the 128th character left out")
+        << "" << -1 << QString(200, QChar(0x3042)) << QString(127, QChar(0x3042));
+    QTest::newRow("half-width katakana, one byte each")
+        << "" << -1 << QString(300, QChar(0xFF71)) << QString(255, QChar(0xFF71));
+    QTest::newRow("behind typed text")
+        << "abc" << -1 << QString(200, QChar(0x3042)) << u"abc"_qs + QString(126, QChar(0x3042));
+    QTest::newRow("a double-byte character ending at byte 255 kept")
+        << a253 << -1 << QStringLiteral("あい") << a253 + QStringLiteral("あ");
+    QTest::newRow("a double-byte character ending at byte 256 left out")
+        << a253 + u'a' << -1 << QStringLiteral("あい") << a253 + u'a';
+    QTest::newRow("trail byte 0x5C characters")
+        << a253 << -1 << QStringLiteral("ソ表") << a253 + QStringLiteral("ソ");
+    QTest::newRow("into the middle, the text around it kept")
+        << "ab" << 1 << QString(300, u'x') << u"a"_qs + QString(253, u'x') + u'b';
+    QTest::newRow("over a selection of all")
+        << "abcd" << -2 << QString(300, u'z') << QString(255, u'z');
+    QTest::newRow("a character outside code page 932 is never split")
+        << a253 << -1 << yoshi + yoshi << a253 + yoshi;
+    QTest::newRow("a character outside code page 932 at byte 256 left out")
+        << a253 + u'a' << -1 << yoshi << a253 + u'a';
+    QTest::newRow("a short text pasted whole")
+        << "" << -1 << QStringLiteral("新しい名前.txt") << QStringLiteral("新しい名前.txt");
+}
+
+void TestTForm1::pastingIntoTheNewNameEditorKeepsWhatFits()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    QLineEdit *editor = openNewNameEditor();
+    QVERIFY(editor);
+    const TForm1 &form = *m_form;
+    TypeText(editor, typed);
+    if (cursor == -2)
+        editor->selectAll();
+    else if (cursor >= 0)
+        editor->setCursorPosition(cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->text(), stored);
+    QCOMPARE(FromCp932(form.renameList().cell(RenameList::ColNewName, 1)), stored);
+    QVERIFY(form.renameList().cell(RenameList::ColNewName, 1).size() <= 255);
+}
+
+void TestTForm1::pastingPastTheLimitTakesNoCodesForWhatIsLeftOut()
+{
+    // Characters outside code page 932 that this run has not met: each takes
+    // a code of the user-defined area when it is converted.
+    QString pasted;
+    for (char32_t c = 0x2A700; c < 0x2A700 + 300; ++c)
+        pasted += QString::fromUcs4(&c, 1);
+    QLineEdit *editor = openNewNameEditor();
+    QVERIFY(editor);
+    const TForm1 &form = *m_form;
+    TypeText(editor, QString(250, u'a'));
+    QGuiApplication::clipboard()->setText(pasted);
+    const std::size_t before = UserAreaCodesInUse();
+
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->text(), QString(250, u'a') + pasted.left(4));
+    QCOMPARE(form.renameList().cell(RenameList::ColNewName, 1).size(), std::size_t { 254 });
+    // The two that fit, and at most the one that was looked at and left out.
+    QVERIFY2(UserAreaCodesInUse() - before <= 3,
+        qPrintable(QString::number(UserAreaCodesInUse() - before)));
+}
+
+void TestTForm1::aLongerNameFromAToolStaysWholeInTheEditorAndCanBeShortened()
+{
+    // A tool writes what it computes; only "実行" refuses a name this long.
+    const QString tooLong = QString(150, QChar(0x3042)) + QStringLiteral(".txt");
+    QLineEdit *editor = openNewNameEditor(tooLong);
+    QVERIFY(editor);
+    const TForm1 &form = *m_form;
+    QCOMPARE(editor->text(), tooLong);
+
+    editor->end(false);
+    TypeText(editor, QStringLiteral("b"));
+    QCOMPARE(editor->text(), tooLong);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(FromCp932(form.renameList().cell(RenameList::ColNewName, 1)), tooLong.chopped(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(FromCp932(form.renameList().cell(RenameList::ColNewName, 1)), tooLong.chopped(1));
 }
 
 void TestTForm1::readOnlyColumnsIgnoreTyping()
