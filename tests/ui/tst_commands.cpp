@@ -1,11 +1,12 @@
+#include <filesystem>
+#include <map>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
-#include <QCheckBox>
-#include <filesystem>
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include "ui/renamegrid.h"
+#include "ui/renamelistmodel.h"
 #include "model/renamelist.h"
 #include "support/scripteddialogs.h"
 #include "support/tempfolder.h"
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void executeRenamesAndUndoRestores();
+    void shiftsAndSwapsRunThroughTheWindow();
     void pendingFolderChangeLoadsBeforeExecute();
     void f1OpensHelpWhateverHasTheFocus_data();
     void f1OpensHelpWhateverHasTheFocus();
@@ -145,6 +148,45 @@ void TestCommands::executeRenamesAndUndoRestores()
     m_dialogs.shown.clear();
     press("btnBkup");
     QVERIFY(m_dialogs.shown.empty());
+}
+
+// Photos renumbered up by one and two names swapped, through the window: no
+// row is marked, 実行 renames every file, 元に戻す brings each name back.
+void TestCommands::shiftsAndSwapsRunThroughTheWindow()
+{
+    std::map<std::string, std::string> before;
+    for (int i = 1; i <= 10; ++i) {
+        const std::string name
+            = "IMG_" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".JPG";
+        m_dir->create(name);
+    }
+    m_dir->create("x.txt");
+    m_dir->create("y.txt");
+    before = m_dir->files();
+    open();
+    for (int row = 1; row <= 10; ++row)
+        setNewName(row, QStringLiteral("IMG_%1.JPG").arg(row + 1, 3, 10, QLatin1Char('0')));
+    setNewName(11, QStringLiteral("y.txt"));
+    setNewName(12, QStringLiteral("x.txt"));
+    auto *model = m_form->findChild<RenameGrid *>(QStringLiteral("MoStg"))->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        QVERIFY(
+            !model->index(row, RenameList::ColNewName).data(RenameListModel::ProblemRole).toBool());
+    press("btnExec");
+    QCOMPARE(texts(),
+        (QStringList { QStringLiteral("実行しますか？"), QStringLiteral("完了しました") }));
+    const std::map<std::string, std::string> after = m_dir->files();
+    QCOMPARE(after.at("IMG_011.JPG"), std::string("IMG_010.JPG"));
+    QCOMPARE(after.at("IMG_002.JPG"), std::string("IMG_001.JPG"));
+    QVERIFY(!after.count("IMG_001.JPG"));
+    QCOMPARE(after.at("x.txt"), std::string("y.txt"));
+    QCOMPARE(after.at("y.txt"), std::string("x.txt"));
+
+    m_dialogs.shown.clear();
+    press("btnBkup");
+    QCOMPARE(texts(),
+        (QStringList { QStringLiteral("実行前に戻しますか？"), QStringLiteral("元に戻しました") }));
+    QCOMPARE(m_dir->files(), before);
 }
 
 void TestCommands::pendingFolderChangeLoadsBeforeExecute()
