@@ -10,7 +10,7 @@ set_name=${1:-test}
 run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libicu-dev
-  libchm-dev
+  libmspack-dev
   libqt6svg6
   fp-utils
   fonts-ipafont-gothic

@@ -1,13 +1,16 @@
 #include "help/chmfile.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chm_lib.h>
+#include <mspack.h>
 
 #include "help/helppage.h"
 
@@ -15,9 +18,9 @@ namespace velmaro {
 
 namespace {
 
-// Objects larger than this are no page of a help file; reading one would only
-// make a damaged size field allocate without bound.
-constexpr std::uint64_t MaxObjectSize = 64u * 1024 * 1024;
+// One allocation of the library larger than this is a damaged size field: the
+// largest it needs for a sound file is the 2 MB window of its decompressor.
+constexpr std::size_t MaxAllocation = 32u << 20;
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size)
 {
@@ -56,79 +59,310 @@ std::string charsetOfLanguage(std::uint32_t lcid)
     }
 }
 
-// Whether the file \p path is at least as long as its header says. The
-// library reads only the parts a page needs, so a file cut short behind its
-// pages would otherwise pass for whole. The header gives the place of its
-// first section at 0x38; that section holds the file's size at 0x08.
-bool holdsItsDeclaredSize(const std::string &path)
+// The key of an object's path: "/"-rooted, ASCII letters in lower case, as
+// the names inside a help file match.
+std::string keyOf(std::string_view path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st { };
-    char header[0x48];
-    char section[0x18];
-    bool whole = ::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == sizeof header;
-    if (whole) {
-        const std::string_view bytes(header, sizeof header);
-        const std::uint64_t place = littleEndian(bytes, 0x38, 4)
-            | (static_cast<std::uint64_t>(littleEndian(bytes, 0x3c, 4)) << 32);
-        whole = place < static_cast<std::uint64_t>(st.st_size)
-            && ::pread(fd, section, sizeof section, static_cast<off_t>(place)) == sizeof section;
-        if (whole) {
-            const std::string_view fields(section, sizeof section);
-            const std::uint64_t size = littleEndian(fields, 0x08, 4)
-                | (static_cast<std::uint64_t>(littleEndian(fields, 0x0c, 4)) << 32);
-            whole = size <= static_cast<std::uint64_t>(st.st_size);
-        }
+    std::string key = AsciiLower(path);
+    if (key.empty() || key.front() != '/')
+        key.insert(key.begin(), '/');
+    return key;
+}
+
+// Whether the range of \p length bytes at \p offset ends within \p size,
+// without the sum overflowing.
+bool endsWithin(std::uint64_t offset, std::uint64_t length, std::uint64_t size)
+{
+    return offset <= size && length <= size - offset;
+}
+
+// --- The library's input and output -------------------------------------------
+//
+// The library reads the help file through a descriptor and writes each object
+// it unpacks into a string of ours, never to disk.
+
+struct Handle : mspack_file {
+    int fd = -1; // the help file; -1 for the output
+    off_t position = 0;
+    std::string *sink = nullptr; // the output
+    std::size_t limit = 0; // the most the output takes
+};
+
+struct System : mspack_system {
+    std::string *sink = nullptr; // where the object being unpacked goes
+    std::size_t limit = 0;
+};
+
+Handle *handleOf(mspack_file *file)
+{
+    return static_cast<Handle *>(file);
+}
+
+mspack_file *systemOpen(mspack_system *self, const char *filename, int mode)
+{
+    auto *system = static_cast<System *>(self);
+    if (mode == MSPACK_SYS_OPEN_READ) {
+        const int fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        auto *handle = new Handle;
+        handle->fd = fd;
+        return handle;
     }
-    ::close(fd);
-    return whole;
+    if (mode == MSPACK_SYS_OPEN_WRITE && system->sink) {
+        auto *handle = new Handle;
+        handle->sink = system->sink;
+        handle->limit = system->limit;
+        return handle;
+    }
+    return nullptr;
+}
+
+void systemClose(mspack_file *file)
+{
+    Handle *handle = handleOf(file);
+    if (handle->fd >= 0)
+        ::close(handle->fd);
+    delete handle;
+}
+
+int systemRead(mspack_file *file, void *buffer, int bytes)
+{
+    Handle *handle = handleOf(file);
+    if (handle->fd < 0 || bytes < 0)
+        return -1;
+    ssize_t got;
+    do
+        got = ::pread(handle->fd, buffer, static_cast<std::size_t>(bytes), handle->position);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return -1;
+    handle->position += got;
+    return static_cast<int>(got);
+}
+
+int systemWrite(mspack_file *file, void *buffer, int bytes)
+{
+    Handle *handle = handleOf(file);
+    if (!handle->sink || bytes < 0)
+        return -1;
+    // More than the object's length is damage; the library then stops.
+    const auto size = static_cast<std::size_t>(bytes);
+    if (size > handle->limit - handle->sink->size())
+        return -1;
+    handle->sink->append(static_cast<const char *>(buffer), size);
+    return bytes;
+}
+
+int systemSeek(mspack_file *file, off_t offset, int mode)
+{
+    Handle *handle = handleOf(file);
+    if (handle->fd < 0)
+        return -1;
+    off_t base = 0;
+    switch (mode) {
+    case MSPACK_SYS_SEEK_START:
+        break;
+    case MSPACK_SYS_SEEK_CUR:
+        base = handle->position;
+        break;
+    case MSPACK_SYS_SEEK_END: {
+        struct stat st { };
+        if (::fstat(handle->fd, &st) != 0)
+            return -1;
+        base = st.st_size;
+        break;
+    }
+    default:
+        return -1;
+    }
+    if ((offset > 0 && base > std::numeric_limits<off_t>::max() - offset) || base + offset < 0)
+        return -1;
+    handle->position = base + offset;
+    return 0;
+}
+
+off_t systemTell(mspack_file *file)
+{
+    return handleOf(file)->position;
+}
+
+// The library's notes on damage it found: the caller sees the failure itself.
+void systemMessage(mspack_file *, const char *, ...) { }
+
+void *systemAlloc(mspack_system *, std::size_t bytes)
+{
+    return bytes > MaxAllocation ? nullptr : std::malloc(bytes);
+}
+
+void systemFree(void *pointer)
+{
+    std::free(pointer);
+}
+
+void systemCopy(void *source, void *destination, std::size_t bytes)
+{
+    std::memcpy(destination, source, bytes);
 }
 
 } // namespace
 
+// The library's view of one open help file.
+struct ChmFile::Container {
+    explicit Container(std::string filePath)
+        : path(std::move(filePath))
+    {
+        system.open = systemOpen;
+        system.close = systemClose;
+        system.read = systemRead;
+        system.write = systemWrite;
+        system.seek = systemSeek;
+        system.tell = systemTell;
+        system.message = systemMessage;
+        system.alloc = systemAlloc;
+        system.free = systemFree;
+        system.copy = systemCopy;
+        system.null_ptr = nullptr;
+    }
+    ~Container()
+    {
+        if (header)
+            decompressor->close(decompressor, header);
+        if (decompressor)
+            mspack_destroy_chm_decompressor(decompressor);
+    }
+    Container(const Container &) = delete;
+    Container &operator=(const Container &) = delete;
+
+    // The readable object of the path \p objectPath ("/index.html", or relative to
+    // the top; ASCII letters in either case), or null.
+    [[nodiscard]] mschmd_file *find(std::string_view objectPath) const
+    {
+        const auto object = objects.find(keyOf(objectPath));
+        return object == objects.end() ? nullptr : object->second;
+    }
+
+    // The object \p file unpacked whole, or null.
+    std::shared_ptr<const std::string> unpack(mschmd_file *file)
+    {
+        ++unpacked;
+        const auto length = static_cast<std::size_t>(file->length);
+        auto bytes = std::make_shared<std::string>();
+        bytes->reserve(length);
+        system.sink = bytes.get();
+        system.limit = length;
+        const int error = decompressor->extract(decompressor, file, "");
+        system.sink = nullptr;
+        // A damaged file gives fewer bytes than the object claims: no object
+        // at all rather than a cut-off one.
+        if (error != MSPACK_ERR_OK || bytes->size() != length)
+            return nullptr;
+        return bytes;
+    }
+
+    System system {};
+    const std::string path; // the library keeps a pointer to it
+    mschm_decompressor *decompressor = nullptr;
+    mschmd_header *header = nullptr;
+    // The readable objects by their keys (keyOf); the first of a name.
+    std::unordered_map<std::string, mschmd_file *> objects;
+    std::size_t unpacked = 0; // objects unpacked so far
+};
+
 // --- The file --------------------------------------------------------------------
+
+ChmFile::ChmFile(std::unique_ptr<Container> container)
+    : m_container(std::move(container))
+{
+}
+
+ChmFile::~ChmFile() = default;
+
+std::size_t ChmFile::objectsRead() const
+{
+    return m_container->unpacked;
+}
 
 std::unique_ptr<ChmFile> ChmFile::open(const std::string &path)
 {
-    if (path.empty() || path.find('\0') != std::string::npos || !holdsItsDeclaredSize(path))
+    if (path.empty() || path.find('\0') != std::string::npos)
         return nullptr;
-    struct chmFile *handle = chm_open(path.c_str());
-    if (!handle)
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
+        || static_cast<std::uint64_t>(st.st_size) > MaxFileSize)
         return nullptr;
-    std::unique_ptr<ChmFile> file(new ChmFile(handle));
-    if (!file->readSystem())
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    int selfTest = MSPACK_ERR_OK;
+    MSPACK_SYS_SELFTEST(selfTest);
+    if (selfTest != MSPACK_ERR_OK)
         return nullptr;
-    return file;
+
+    auto container = std::make_unique<Container>(path);
+    container->decompressor = mspack_create_chm_decompressor(&container->system);
+    if (!container->decompressor)
+        return nullptr;
+    container->header
+        = container->decompressor->open(container->decompressor, container->path.c_str());
+    const mschmd_header *header = container->header;
+    // A file shorter than its header says was cut off, however sound the
+    // part that is there.
+    if (!header || header->length < 0 || static_cast<std::uint64_t>(header->length) > fileSize
+        || header->sec0.offset < 0)
+        return nullptr;
+
+    // Only objects that lie within the file can be read: the uncompressed ones
+    // by their place in it, the compressed ones within the compressed data,
+    // which itself must lie in the file.
+    const auto sectionZero = static_cast<std::uint64_t>(header->sec0.offset);
+    const auto liesInFile = [&](const mschmd_file *file) {
+        return file->section && file->section->id == 0 && file->offset >= 0 && file->length >= 0
+            && endsWithin(sectionZero, static_cast<std::uint64_t>(file->offset), fileSize)
+            && endsWithin(sectionZero + static_cast<std::uint64_t>(file->offset),
+                static_cast<std::uint64_t>(file->length), fileSize);
+    };
+    const bool compressedWhole = header->sec1.content && liesInFile(header->sec1.content);
+    const auto readable = [&](const mschmd_file *file) {
+        if (!file->filename || !file->section || file->offset < 0 || file->length < 0)
+            return false;
+        if (file->section->id == 0)
+            return liesInFile(file);
+        return file->section->id == 1 && compressedWhole
+            && endsWithin(static_cast<std::uint64_t>(file->offset),
+                static_cast<std::uint64_t>(file->length), MaxUnpackedSize);
+    };
+    auto chm = std::unique_ptr<ChmFile>(new ChmFile(std::move(container)));
+    for (mschmd_file *file = header->files; file; file = file->next) {
+        if (!readable(file))
+            continue;
+        chm->m_paths.emplace_back(file->filename);
+        chm->m_container->objects.emplace(keyOf(file->filename), file);
+    }
+    if (!chm->readSystem())
+        return nullptr;
+    return chm;
 }
 
-ChmFile::~ChmFile()
+std::shared_ptr<const std::string> ChmFile::read(std::string_view path) const
 {
-    chm_close(m_handle);
-}
+    std::string key = keyOf(path);
+    if (const auto known = m_read.find(key); known != m_read.end())
+        return known->second;
 
-std::optional<std::string> ChmFile::read(std::string_view path) const
-{
-    std::string object(path);
-    if (object.empty() || object.front() != '/')
-        object.insert(object.begin(), '/');
-    if (object.find('\0') != std::string::npos)
-        return std::nullopt;
-    chmUnitInfo unit {};
-    if (chm_resolve_object(m_handle, object.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
-        return std::nullopt;
-    if (unit.length > MaxObjectSize)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(unit.length), '\0');
-    if (unit.length == 0)
-        return bytes;
-    const LONGINT64 got = chm_retrieve_object(m_handle, &unit,
-        reinterpret_cast<unsigned char *>(bytes.data()), 0, static_cast<LONGINT64>(unit.length));
-    // A damaged file gives fewer bytes than the object claims: no page at all
-    // rather than a cut-off one.
-    if (got != static_cast<LONGINT64>(unit.length))
-        return std::nullopt;
+    std::shared_ptr<const std::string> bytes;
+    mschmd_file *object = m_container->find(key);
+    if (object && static_cast<std::uint64_t>(object->length) <= MaxObjectSize)
+        bytes = m_container->unpack(object);
+    // The objects read so far stay until they fill the cache; then it starts
+    // afresh, so that no sequence of pages makes it grow without bound.
+    const std::uint64_t size = bytes ? bytes->size() : 0;
+    if (m_readBytes + size > CacheSize) {
+        m_read.clear();
+        m_readBytes = 0;
+    }
+    if (size <= CacheSize) {
+        m_read.emplace(std::move(key), bytes);
+        m_readBytes += size;
+    }
     return bytes;
 }
 
@@ -191,45 +425,36 @@ bool ChmFile::readSystem()
     if (m_defaultTopic.empty())
         return false;
     m_defaultTopic = ResolveHelpPath("/", m_defaultTopic);
-    // The first page and every page of the contents must be there and whole:
-    // a truncated or damaged file is refused at once rather than failing page
-    // by page later.
-    if (!read(withoutFragment(m_defaultTopic)))
-        return false;
-    return std::all_of(m_contents.begin(), m_contents.end(), [this](const ContentsEntry &entry) {
-        return entry.local.empty() || read(withoutFragment(entry.local)).has_value();
-    });
+    // The first page must be there and whole; the others are read when they
+    // are shown, so that opening costs one page however long the contents.
+    return read(withoutFragment(m_defaultTopic)) != nullptr;
 }
 
 bool ChmFile::readContents(const std::string &contentsFile)
 {
-    std::optional<std::string> bytes;
+    std::string path;
     if (!contentsFile.empty()) {
-        // A contents file that the file names but cannot give is damage.
-        bytes = read(ResolveHelpPath("/", contentsFile));
-        if (!bytes)
-            return false;
+        path = ResolveHelpPath("/", contentsFile);
     } else {
-        // Without a record, the contents file is the one .hhc at the top.
-        std::string found;
-        chm_enumerate_dir(
-            m_handle, "/", CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
-            [](struct chmFile *, chmUnitInfo *unit, void *context) {
-                const std::string name = AsciiLower(unit->path);
-                if (!name.ends_with(".hhc"))
-                    return CHM_ENUMERATOR_CONTINUE;
-                *static_cast<std::string *>(context) = unit->path;
-                return CHM_ENUMERATOR_SUCCESS;
-            },
-            &found);
-        if (!found.empty()) {
-            bytes = read(found);
-            if (!bytes)
-                return false;
+        // Without a record, the contents file is the first .hhc at the top.
+        for (const std::string &object : m_paths) {
+            if (object.find('/', 1) == std::string::npos && AsciiLower(object).ends_with(".hhc")) {
+                path = object;
+                break;
+            }
         }
+        if (path.empty())
+            return true;
     }
-    if (bytes)
-        m_contents = ParseContents(decodePage(*bytes));
+    // A contents file that the file names but cannot give is damage, and so
+    // is one too large to be ours; it is not kept once it has been read.
+    mschmd_file *object = m_container->find(path);
+    if (!object || static_cast<std::uint64_t>(object->length) > MaxContentsFileSize)
+        return false;
+    const auto bytes = m_container->unpack(object);
+    if (!bytes)
+        return false;
+    m_contents = ParseContents(decodePage(*bytes));
     return true;
 }
 

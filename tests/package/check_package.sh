@@ -46,7 +46,7 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 # Dependencies (regular expressions): computed from the program's libraries,
 # plus the font and the SVG plug-in of the window icon.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libchm1 'libicu[0-9]+' \
+for package in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libmspack0 'libicu[0-9]+' \
                fonts-ipafont-gothic libqt6svg6; do
   [[ ", $depends," =~ ,\ $package[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
