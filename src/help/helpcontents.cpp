@@ -24,18 +24,27 @@ struct Tag {
     }
 };
 
+// The longest entity reference read, "&" and ";" included: room for the
+// longest of them, "&#1114111;" and "&#x10ffff;".
+constexpr qsizetype MaxReferenceLength = 11;
+
 QString decodeEntities(const QString &text)
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
     QString result;
+    result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), i);
-        if (text[i] != QLatin1Char('&') || semicolon < 0 || semicolon - i > 10) {
+        // A reference ends within a few characters; looking no further than
+        // that keeps the decoding linear however many "&" stand alone.
+        const qsizetype semicolon = text[i] == QLatin1Char('&')
+            ? QStringView(text).mid(i, MaxReferenceLength).indexOf(QLatin1Char(';'))
+            : -1;
+        if (semicolon < 0) {
             result += text[i];
             continue;
         }
-        const QString entity = text.mid(i + 1, semicolon - i - 1);
+        const QString entity = text.mid(i + 1, semicolon - 1);
         char32_t code = 0;
         bool ok = true;
         if (entity.startsWith(QLatin1String("#x")) || entity.startsWith(QLatin1String("#X")))
@@ -61,9 +70,22 @@ QString decodeEntities(const QString &text)
             continue;
         }
         result += QString::fromUcs4(&code, 1);
-        i = semicolon;
+        i += semicolon;
     }
     return result;
+}
+
+// \p title cut to MaxEntryNameLength, its last character "…" when cut; a
+// character of two UTF-16 units is never split.
+QString shortened(QString title)
+{
+    if (title.size() <= MaxEntryNameLength)
+        return title;
+    qsizetype keep = MaxEntryNameLength - 1;
+    if (title[keep - 1].isHighSurrogate())
+        --keep;
+    title.truncate(keep);
+    return title + QChar(0x2026);
 }
 
 std::vector<Tag> readTags(const QString &html)
@@ -154,7 +176,7 @@ std::vector<ContentsEntry> ParseContents(const QString &html)
             const QString value = tag.attribute(QStringLiteral("value"));
             // An entry may name several pages; the first is the one it opens.
             if (name == QLatin1String("name") && entry.name.isEmpty())
-                entry.name = value.trimmed();
+                entry.name = shortened(value.trimmed());
             else if (name == QLatin1String("local") && entry.local.empty())
                 entry.local = ResolveHelpPath("/", value.trimmed().toStdString());
         } else if (tag.name == QLatin1String("/object") && inSitemap) {
@@ -162,9 +184,11 @@ std::vector<ContentsEntry> ParseContents(const QString &html)
             if (entry.name.isEmpty() && entry.local.empty())
                 continue;
             if (entry.name.isEmpty())
-                entry.name = QString::fromStdString(entry.local);
-            entry.depth = std::max(depth, 0);
+                entry.name = shortened(QString::fromStdString(entry.local));
+            entry.depth = std::clamp(depth, 0, MaxContentsDepth);
             entries.push_back(std::move(entry));
+            if (entries.size() == MaxContentsEntries)
+                break;
         }
     }
     return entries;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,21 @@ struct ContentsEntry {
     int depth = 0; ///< 0 for the top level, one more per nested list
 };
 
+/// The deepest level of the contents: entries nested more deeply stand at it.
+inline constexpr int MaxContentsDepth = 32;
+/// The most entries of the contents; the rest of a longer contents file is
+/// left out.
+inline constexpr std::size_t MaxContentsEntries = 10'000;
+/// The longest title of an entry, in UTF-16 units; a longer one is cut and
+/// ends in "…".
+inline constexpr qsizetype MaxEntryNameLength = 256;
+
 /// The entries of the contents file \p html (already decoded), in its order:
-/// each sitemap object with a name or a page, nested by its lists. Entity
+/// each sitemap object with a name or a page, nested by its lists, at most
+/// MaxContentsEntries of them and none deeper than MaxContentsDepth. Entity
 /// references in the values are decoded. Tolerant of broken markup: what
-/// cannot be read is left out.
+/// cannot be read is left out. Takes time in proportion to the length of
+/// \p html.
 [[nodiscard]] std::vector<ContentsEntry> ParseContents(const QString &html);
 
 } // namespace velmaro
