@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "helpdamage.h"
+#include "helpfixture.h"
 #include "model/encoding.h"
 #include "support/scripteddialogs.h"
 #include "support/tempfolder.h"
@@ -65,8 +67,13 @@ protected:
 TEST_F(HelpFileTest, IsCompiledBesideTheProgramAndFoundByTheHelpCommand)
 {
     const std::string chm = read(VELMARO_HELP_CHM);
-    ASSERT_GE(chm.size(), 4u) << VELMARO_HELP_CHM;
+    ASSERT_GE(chm.size(), 0x38u) << VELMARO_HELP_CHM;
     EXPECT_EQ(chm.substr(0, 4), "ITSF");
+    // The header's two GUIDs, {7C01FD10-...} and {7C01FD11-...}: chmcmd writes
+    // the first twice, and the build mends the second.
+    const std::string guid("\xfd\x01\x7c\xaa\x7b\xd0\x11\x9e\x0c\x00\xa0\xc9\x22\xe6\xec", 15);
+    EXPECT_EQ(chm.substr(0x18, 16), '\x10' + guid);
+    EXPECT_EQ(chm.substr(0x28, 16), '\x11' + guid);
 
     // Tests are built into the program's output folder, so the command's own
     // lookup must find the built file, and the reader must take it.
@@ -135,6 +142,133 @@ TEST_F(HelpFileTest, ReadsItsTitleContentsAndPages)
     }
     EXPECT_TRUE(file->read("style.css"));
     EXPECT_FALSE(file->read("/missing.html"));
+}
+
+TEST_F(HelpFileTest, ReadsEachObjectOnceAndOnlyWhenAskedFor)
+{
+    const auto file = ChmFile::open(VELMARO_HELP_CHM);
+    ASSERT_TRUE(file);
+    // Opening reads #SYSTEM, the contents and the first page, no more.
+    EXPECT_EQ(file->objectsRead(), 3u);
+    std::set<std::string> pages;
+    for (const ContentsEntry &entry : file->contents()) {
+        if (!entry.local.empty())
+            pages.insert(entry.local.substr(0, entry.local.find('#')));
+    }
+    ASSERT_TRUE(pages.count(file->defaultTopic()));
+    // Every page asked for twice, in either case: read once each, the first
+    // page not again.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string &page : pages) {
+            std::string upper = page;
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+            EXPECT_TRUE(file->read(page)) << page;
+            EXPECT_TRUE(file->read(upper)) << upper;
+        }
+    }
+    EXPECT_EQ(file->objectsRead(), 3u + pages.size() - 1);
+    // A name the file does not hold reads nothing.
+    EXPECT_FALSE(file->read("/missing.html"));
+    EXPECT_EQ(file->objectsRead(), 3u + pages.size() - 1);
+}
+
+// Damaged copies that a reader must survive. Most are refused, with the
+// warning; the damage of the few others is in parts the reader can do
+// without, and those read every page as the sound file has it.
+TEST_F(HelpFileTest, HandDamagedCopiesAreRefusedOrReadAsTheSoundFile)
+{
+    const std::string chm = read(VELMARO_HELP_CHM);
+    const auto sound = ChmFile::open(VELMARO_HELP_CHM);
+    ASSERT_TRUE(sound);
+    const std::vector<test::DamagedCopy> copies = test::DamagedCopies(chm);
+    ASSERT_FALSE(copies.empty());
+    const std::set<std::string> harmless = {
+        "version-99",
+        "first-chunk-free-space-huge",
+        "system-record-overlong",
+        "reset-entries-huge",
+        "span-zero",
+    };
+    const test::TempFolder folder;
+    for (const test::DamagedCopy &copy : copies) {
+        SCOPED_TRACE(copy.label);
+        const std::string path = folder.create("Velmaro.chm", copy.bytes);
+        const auto file = ChmFile::open(path);
+        EXPECT_EQ(file != nullptr, harmless.count(copy.label) == 1);
+        if (file) {
+            for (const std::string &object : file->objectPaths()) {
+                const auto bytes = file->read(object);
+                ASSERT_TRUE(bytes) << object;
+                // #SYSTEM is where some of the damage lies.
+                if (object == "/#SYSTEM")
+                    EXPECT_EQ(bytes->size(), sound->read(object)->size());
+                else
+                    EXPECT_EQ(*bytes, *sound->read(object)) << object;
+            }
+            continue;
+        }
+        test::ScriptedDialogs dialogs;
+        LookHelp(
+            dialogs, [](const std::string &at) { return ChmFile::open(at) != nullptr; },
+            folder.path() + "/");
+        EXPECT_EQ(dialogs.shown,
+            (std::vector<test::ShownBox> {
+                { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
+    }
+}
+
+// Help files of the tests' own, as someone could put beside the program: the
+// reader opens those it can show and bounds what they cost.
+TEST_F(HelpFileTest, HostileContentsAreBounded)
+{
+    const std::string page = "<html><body><h1>x</h1></body></html>";
+    const std::string big = "<html><body>" + std::string(200'000, 'x') + "</body></html>";
+    std::string contents = "<ul>" + test::CompiledHelpFile::entry("first", "index.html");
+    // 2,000 entries naming one large page, and one naming a page that is not
+    // in the file: opening reads neither.
+    for (int i = 0; i < 2'000; ++i)
+        contents += test::CompiledHelpFile::entry("big", "big.html");
+    contents += test::CompiledHelpFile::entry("missing", "missing.html");
+    // 6,000 lists deep.
+    for (int i = 0; i < 6'000; ++i)
+        contents += "<ul>" + test::CompiledHelpFile::entry("deep", "index.html");
+    ASSERT_LE(contents.size(), ChmFile::MaxContentsFileSize);
+    const test::CompiledHelpFile help(
+        { { "index.html", page }, { "big.html", big }, { "contents.hhc", contents } });
+    if (help.path().empty())
+        GTEST_SKIP() << "no chmcmd";
+
+    const auto file = ChmFile::open(help.path());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->objectsRead(), 3u);
+    ASSERT_EQ(file->contents().size(), 1u + 2'000 + 1 + 6'000);
+    int deepest = 0;
+    for (const ContentsEntry &entry : file->contents())
+        deepest = std::max(deepest, entry.depth);
+    EXPECT_EQ(deepest, MaxContentsDepth);
+    for (const ContentsEntry &entry : file->contents()) {
+        if (entry.local == "/big.html") {
+            const auto bytes = file->read(entry.local);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(bytes->size(), big.size());
+        } else if (entry.local == "/missing.html") {
+            EXPECT_FALSE(file->read(entry.local));
+        }
+    }
+    EXPECT_EQ(file->objectsRead(), 4u);
+}
+
+TEST_F(HelpFileTest, AContentsFileTooLargeToBeOursIsRefused)
+{
+    std::string contents = "<ul>";
+    while (contents.size() <= ChmFile::MaxContentsFileSize)
+        contents += test::CompiledHelpFile::entry("x", "index.html");
+    const test::CompiledHelpFile help(
+        { { "index.html", "<html><body>x</body></html>" }, { "contents.hhc", contents } });
+    if (help.path().empty())
+        GTEST_SKIP() << "no chmcmd";
+    EXPECT_FALSE(ChmFile::open(help.path()));
 }
 
 // \p chm with the file size in its header set to its own size, as though it
