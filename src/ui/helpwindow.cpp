@@ -1,9 +1,15 @@
 #include "ui/helpwindow.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeySequence>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -46,19 +52,60 @@ public:
         switch (type) {
         case QTextDocument::HtmlResource:
         case QTextDocument::StyleSheetResource:
+            if (bytes->size() > HelpWindow::MaxPageSize)
+                return {};
             return m_file.decodePage(*bytes);
         case QTextDocument::ImageResource:
-            return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+            return picture(*bytes);
         default:
             return {};
         }
     }
 
 private:
+    // The picture of \p bytes, or none when it is damaged or would take too
+    // much memory to show.
+    static QImage picture(const std::string &bytes)
+    {
+        QByteArray data
+            = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(HelpWindow::MaxPictureMegabytes);
+        return reader.read();
+    }
+
     const ChmFile &m_file;
 };
 
+// The frame's width on each side of \p window, as far as it is known: none
+// for a window that has not been shown.
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return { inside.left() - frame.left(), inside.top() - frame.top(),
+        frame.right() - inside.right(), frame.bottom() - inside.bottom() };
+}
+
 } // namespace
+
+QRect HelpWindowPlace(const QRect &screen, const QRect &main, const QSize &wanted)
+{
+    const QSize size = wanted.boundedTo(screen.size());
+    QRect place(QPoint(), size);
+    if (main.right() + size.width() <= screen.right()) {
+        place.moveTopLeft({ main.right() + 1, main.top() });
+    } else if (main.left() - size.width() >= screen.left()) {
+        place.moveTopLeft({ main.left() - size.width(), main.top() });
+    } else {
+        place.moveCenter(main.center());
+    }
+    // Wholly on the screen: pushed back from whichever edge it crosses.
+    place.moveLeft(std::clamp(place.left(), screen.left(), screen.right() - size.width() + 1));
+    place.moveTop(std::clamp(place.top(), screen.top(), screen.bottom() - size.height() + 1));
+    return place;
+}
 
 HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     : QMainWindow(parent)
@@ -91,8 +138,9 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     m_browser->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     splitter->addWidget(m_contents);
     splitter->addWidget(m_browser);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 240, 660 });
+    // Both panes give way as the window narrows, in the proportion they have,
+    // so that a narrow window still has room for the page.
+    splitter->setSizes({ ContentsWidth, DefaultSize.width() - ContentsWidth });
     setCentralWidget(splitter);
 
     // The desktop's own icons where its theme has them.
@@ -116,7 +164,13 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     m_home = tools->addAction(
         themeIcon("go-home", QStyle::SP_DirHomeIcon), QStringLiteral("最初のページ"));
     m_home->setObjectName(QStringLiteral("Home"));
-    m_home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    // F1 asks for help: here, the help's first page.
+    m_home->setShortcuts({ QKeySequence(Qt::ALT | Qt::Key_Home), QKeySequence(Qt::Key_F1) });
+    auto *closeWindow = new QAction(QStringLiteral("閉じる"), this);
+    closeWindow->setObjectName(QStringLiteral("CloseHelp"));
+    closeWindow->setShortcuts({ QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W) });
+    addAction(closeWindow);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
 
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
@@ -134,7 +188,7 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file, QWidget *parent)
     });
 
     buildContents();
-    resize(900, 650);
+    resize(DefaultSize);
     showPage(m_file->defaultTopic());
 }
 
@@ -150,12 +204,58 @@ QUrl HelpWindow::pageUrl(const std::string &path)
     return url;
 }
 
+bool HelpWindow::canShow(const ChmFile &file, const std::string &path)
+{
+    const auto bytes = file.read(pagePath(pageUrl(path)));
+    return bytes && bytes->size() <= MaxPageSize;
+}
+
 void HelpWindow::showPage(const std::string &path)
 {
-    const QUrl url = pageUrl(path);
-    if (url.matches(m_browser->source(), QUrl::None))
+    go(pageUrl(path));
+}
+
+void HelpWindow::go(const QUrl &url)
+{
+    const QUrl shown = m_browser->source();
+    if (url.matches(shown, QUrl::None))
         return;
+    // Another part of the page shown only scrolls; another page is read
+    // first, so that one that cannot be shown leaves the window as it is.
+    if (!url.matches(shown, QUrl::RemoveFragment) && !canShow(*m_file, pagePath(url))) {
+        selectContentsOf(shown);
+        Q_EMIT pageUnreadable();
+        return;
+    }
     m_browser->setSource(url, QTextDocument::HtmlResource);
+}
+
+void HelpWindow::showFor(const QWidget *mainWindow)
+{
+    if (!isVisible()) {
+        if (!m_lastGeometry.isEmpty()) {
+            restoreGeometry(m_lastGeometry);
+        } else if (mainWindow) {
+            // A window that was never shown knows no frame; the main
+            // window's frame is the best guess of the one it will get.
+            const QMargins frame = frameMargins(*mainWindow);
+            const QScreen *screen = mainWindow->screen();
+            const QRect place = HelpWindowPlace(screen->availableGeometry(),
+                mainWindow->frameGeometry(), DefaultSize.grownBy(frame));
+            resize(place.size().shrunkBy(frame));
+            move(place.topLeft());
+        }
+    }
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::hideEvent(QHideEvent *event)
+{
+    m_lastGeometry = saveGeometry();
+    QMainWindow::hideEvent(event);
 }
 
 void HelpWindow::buildContents()
@@ -201,7 +301,7 @@ void HelpWindow::openLink(const QUrl &link)
 {
     const QUrl url = link.isRelative() ? m_browser->source().resolved(link) : link;
     if (url.scheme() == QLatin1String(Scheme)) {
-        m_browser->setSource(url, QTextDocument::HtmlResource);
+        go(url);
         return;
     }
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
@@ -209,18 +309,16 @@ void HelpWindow::openLink(const QUrl &link)
         QDesktopServices::openUrl(url);
 }
 
-bool ShowHelpWindow(std::unique_ptr<HelpWindow> &window, const std::string &path)
+bool ShowHelpWindow(
+    std::unique_ptr<HelpWindow> &window, const std::string &path, const QWidget *mainWindow)
 {
     if (!window) {
         auto file = ChmFile::open(path);
-        if (!file)
+        if (!file || !HelpWindow::canShow(*file, file->defaultTopic()))
             return false;
         window = std::make_unique<HelpWindow>(std::move(file));
     }
-    window->show();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    window->showFor(mainWindow);
     return true;
 }
 

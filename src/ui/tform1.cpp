@@ -109,7 +109,7 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     , m_dialogs(dialogs)
     , m_journal(std::make_unique<UndoJournal>())
     , m_disk(std::make_unique<SystemDisk>())
-    , m_showHelp([this](const std::string &path) { return ShowHelpWindow(m_helpWindow, path); })
+    , m_showHelp([this](const std::string &path) { return showHelpWindow(path); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmaro"));
@@ -721,6 +721,21 @@ void TForm1::btnBkupClick()
 void TForm1::versionClick()
 {
     ShowVersion(m_dialogs);
+}
+
+bool TForm1::showHelpWindow(const std::string &path)
+{
+    const bool opening = !m_helpWindow;
+    if (!ShowHelpWindow(m_helpWindow, path, this))
+        return false;
+    // A page of the file that turns out damaged when it is asked for gets
+    // the warning of a damaged file, once the click that asked is over.
+    if (opening)
+        connect(
+            m_helpWindow.get(), &HelpWindow::pageUnreadable, this,
+            [this] { m_dialogs.show(MessageKind::Warning, std::string(HelpUnreadableMessage)); },
+            Qt::QueuedConnection);
+    return true;
 }
 
 void TForm1::LookHelpClick()

@@ -92,6 +92,9 @@ private:
     void Exit1Click();
     void versionClick();
     void LookHelpClick();
+    /// The program's own help viewer: the help window for \p path, opened
+    /// on first use beside this window.
+    bool showHelpWindow(const std::string &path);
 
     /// Runs a delayed folder change that is still waiting, so that the list on
     /// screen is the list of the selected folder.
