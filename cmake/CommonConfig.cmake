@@ -6,7 +6,8 @@ add_library(velmaro_common INTERFACE)
 # pointer without a virtual destructor, a C cast that hides a conversion.
 target_compile_options(velmaro_common INTERFACE
   -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-qual -Woverloaded-virtual
-  -Wformat=2 -Wimplicit-fallthrough -Wduplicated-cond -Wlogical-op)
+  -Wformat=2 -Wimplicit-fallthrough
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
 if(VELMARO_WERROR)
   target_compile_options(velmaro_common INTERFACE -Werror)
 endif()
@@ -18,6 +19,14 @@ target_compile_definitions(velmaro_common INTERFACE
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS
   VELMARO_VERSION="${PROJECT_VERSION}")
+# A build for fuzzing (clang): every library records the coverage that
+# libFuzzer steers by; the fuzz target links libFuzzer itself.
+if(VELMARO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELMARO_FUZZ needs clang (CXX=clang++)")
+  endif()
+  target_compile_options(velmaro_common INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(VELMARO_SANITIZE)
   target_compile_options(velmaro_common INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

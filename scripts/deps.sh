@@ -18,12 +18,13 @@ run_packages=(
 
 # Tests and benchmarks, including the package's checks (dpkg-dev for
 # dpkg-shlibdeps, appstream, desktop-file-utils and lintian for the
-# validators). The
+# validators) and the help reader's fuzz target (clang with libFuzzer). The
 # renaming tests mount small file systems of their own (exFAT through FUSE on
 # a loop device, ext4 on a loop device, tmpfs) when run as root, and skip
 # those cases otherwise.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
+  clang-14 libclang-rt-14-dev
   dpkg-dev appstream desktop-file-utils lintian
   exfatprogs exfat-fuse fuse mount e2fsprogs
 )
