@@ -379,5 +379,21 @@ TEST_F(HelpFileTest, DescribesEveryMessageOfTheCommands)
     }
 }
 
+// The undo's order, which the renaming tests pin, is said where users read.
+TEST_F(HelpFileTest, TheUndoPageSaysInWhichOrderItRenamesBack)
+{
+    const std::string page = staged("undo.html");
+    const char *const sayings[] = {
+        "<h2>戻す順番</h2>",
+        "一覧の最後の行から、最初の行に向かって、1 行ずつ戻します",
+        "直前の実行で実際に名前が変わったファイルだけです",
+        "まず 2 行目の <code>a</code> を <code>b</code> に戻して名前 <code>a</code> を空け",
+    };
+    for (const char *saying : sayings) {
+        SCOPED_TRACE(saying);
+        EXPECT_NE(page.find(Utf8ToCp932Lossy(saying)), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace velmaro
