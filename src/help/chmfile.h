@@ -27,7 +27,7 @@ public:
     /// The compressed part of a file unpacks to at most this many bytes;
     /// an object that a damaged directory places further in reads as missing.
     /// Reading any object unpacks no more than this.
-    static constexpr std::uint64_t MaxUnpackedSize = 64u << 20;
+    static constexpr std::uint64_t MaxUnpackedSize = 16u << 20;
     /// A contents file larger than this (bytes) makes the help file unusable.
     static constexpr std::uint64_t MaxContentsFileSize = 1u << 20;
     /// The objects kept after they were read, in bytes: each object is read

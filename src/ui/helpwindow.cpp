@@ -31,6 +31,13 @@ std::string pagePath(const QUrl &url)
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
+// Whether the page or style sheet \p bytes is one the window lays out: there,
+// and small enough to take no noticeable time.
+bool fitsOnAPage(const std::shared_ptr<const std::string> &bytes)
+{
+    return bytes && bytes->size() <= HelpWindow::MaxPageSize;
+}
+
 // The pages' view: every resource a page asks for (the page itself, its style
 // sheet, its images) comes out of the help file.
 class HelpBrowser final : public QTextBrowser {
@@ -52,7 +59,7 @@ public:
         switch (type) {
         case QTextDocument::HtmlResource:
         case QTextDocument::StyleSheetResource:
-            if (bytes->size() > HelpWindow::MaxPageSize)
+            if (!fitsOnAPage(bytes))
                 return {};
             return m_file.decodePage(*bytes);
         case QTextDocument::ImageResource:
@@ -206,8 +213,7 @@ QUrl HelpWindow::pageUrl(const std::string &path)
 
 bool HelpWindow::canShow(const ChmFile &file, const std::string &path)
 {
-    const auto bytes = file.read(pagePath(pageUrl(path)));
-    return bytes && bytes->size() <= MaxPageSize;
+    return fitsOnAPage(file.read(pagePath(pageUrl(path))));
 }
 
 void HelpWindow::showPage(const std::string &path)
