@@ -229,7 +229,11 @@ void HelpWindow::go(const QUrl &url)
     // Another part of the page shown only scrolls; another page is read
     // first, so that one that cannot be shown leaves the window as it is.
     if (!url.matches(shown, QUrl::RemoveFragment) && !canShow(*m_file, pagePath(url))) {
-        selectContentsOf(shown);
+        // The contents go back to the page shown once the key or click that
+        // chose the entry is done: the view selects that entry after it has
+        // told of the change.
+        QMetaObject::invokeMethod(
+            this, [this] { selectContentsOf(m_browser->source()); }, Qt::QueuedConnection);
         Q_EMIT pageUnreadable();
         return;
     }
@@ -296,7 +300,7 @@ void HelpWindow::selectContentsOf(const QUrl &source)
         if (local == path)
             break;
     }
-    if (!match || match == m_contents->currentItem())
+    if (!match || (match == m_contents->currentItem() && match->isSelected()))
         return;
     const QSignalBlocker blocker(m_contents);
     m_contents->setCurrentItem(match);

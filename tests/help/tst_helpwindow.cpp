@@ -362,17 +362,30 @@ private Q_SLOTS:
         QCOMPARE(deepest, MaxContentsDepth);
 
         auto *page = window->findChild<QTextBrowser *>(QStringLiteral("Page"));
+        const auto first = tree->findItems(QStringLiteral("first"), Qt::MatchExactly).value(0);
+        QCOMPARE(tree->currentItem(), first);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *> { first });
+        // "missing" by the keyboard, one down from the first entry;
+        // "large" by a click.
+        tree->setFocus();
         for (const QString &name : { QStringLiteral("missing"), QStringLiteral("large") }) {
             dialogs.shown.clear();
-            tree->setCurrentItem(tree->findItems(name, Qt::MatchExactly).value(0));
-            // The page shown stays, and so does its entry.
+            if (name == QLatin1String("missing")) {
+                QTest::keyClick(tree, Qt::Key_Down);
+            } else {
+                const auto item = tree->findItems(name, Qt::MatchExactly).value(0);
+                QTest::mouseClick(
+                    tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            }
+            // The page shown stays, and so does its entry, current and
+            // selected; the warning comes once the key or click is over.
             QCOMPARE(page->source(), HelpWindow::pageUrl("/index.html"));
-            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("first"));
-            // The warning comes once the selection is over.
             QVERIFY(dialogs.shown.empty());
             QTRY_COMPARE(dialogs.shown,
                 (std::vector<test::ShownBox> {
                     { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("first"));
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *> { first });
         }
         QVERIFY(page->toPlainText().contains(QStringLiteral("first")));
     }
