@@ -1,5 +1,7 @@
 #include "helpdamage.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -76,65 +78,73 @@ std::vector<DamagedCopy> DamagedCopies(const std::string &chm)
     const Places at = findPlaces(chm);
     if (!at.found)
         return {};
+    constexpr std::uint64_t huge = 0x7fffffffffffffffULL;
+
+    // One field set to a value that readers trip over: zero where they divide
+    // or count, huge where they allocate, shift or seek.
+    struct Field {
+        const char *label;
+        std::uint64_t at; // the field's place in the file
+        std::uint64_t value;
+        int width; // bytes
+    };
+    const Field fields[] = {
+        // The header: its version, where the sections and the directory lie.
+        { "version-99", 0x04, 99, 4 },
+        { "section-offset-past-the-end", 0x58, huge, 8 },
+        { "directory-offset-past-the-end", 0x48, chm.size() + 1, 8 },
+        // The directory: its chunk size and count, its first chunk's free space.
+        { "chunk-size-zero", at.directory + 0x10, 0, 4 },
+        { "chunk-count-huge", at.directory + 0x2c, 0xffffffff, 4 },
+        { "first-chunk-free-space-huge", at.firstChunk + 4, 0xffffffff, 4 },
+        // #SYSTEM: its first record longer than the object.
+        { "system-record-overlong", at.system + 4 + 2, 0xffff, 2 },
+        // The control data of the compression: "LZXC", then version, reset
+        // interval and window size.
+        { "control-version-99", at.control + 8, 99, 4 },
+        { "reset-interval-zero", at.control + 12, 0, 4 },
+        { "window-size-zero", at.control + 16, 0, 4 },
+        { "window-size-huge", at.control + 16, 0xffffffff, 4 },
+        // The reset table: entry count, entry size, table offset, the unpacked
+        // length, the block size; and the span.
+        { "reset-entries-huge", at.resetTable + 4, 0xffffffff, 4 },
+        { "reset-entry-size-zero", at.resetTable + 8, 0, 4 },
+        { "reset-table-offset-huge", at.resetTable + 12, 0xffffffff, 4 },
+        { "unpacked-length-huge", at.resetTable + 16, huge, 8 },
+        { "block-size-zero", at.resetTable + 32, 0, 8 },
+        { "span-zero", at.spanInfo, 0, 8 },
+    };
     std::vector<DamagedCopy> copies;
+    for (const Field &field : fields) {
+        std::string bytes = chm;
+        putLittleEndian(bytes, field.at, field.value, field.width);
+        copies.push_back({ field.label, std::move(bytes) });
+    }
+
+    // Damage of more than one field.
     const auto add = [&](const char *label, auto damage) {
         std::string bytes = chm;
         damage(bytes);
         copies.push_back({ label, std::move(bytes) });
     };
-    constexpr std::uint64_t huge = 0x7fffffffffffffffULL;
-
-    // The header.
     add("second-guid-as-chmcmd-writes-it", [](std::string &b) { b[0x28] = 0x10; });
-    add("version-99", [](std::string &b) { putLittleEndian(b, 0x04, 99, 4); });
     add("cut-in-half-header-mended", [](std::string &b) {
         b.resize(b.size() / 2);
         putLittleEndian(b, 0x60 + 0x08, b.size(), 8);
     });
-    add("section-offset-past-the-end", [](std::string &b) { putLittleEndian(b, 0x58, huge, 8); });
-    add("directory-offset-past-the-end",
-        [](std::string &b) { putLittleEndian(b, 0x48, b.size() + 1, 8); });
-    // The directory: its header's chunk size and count, and its first chunk.
-    add("chunk-size-zero", [&](std::string &b) { putLittleEndian(b, at.directory + 0x10, 0, 4); });
-    add("chunk-count-huge",
-        [&](std::string &b) { putLittleEndian(b, at.directory + 0x2c, 0xffffffff, 4); });
-    add("first-chunk-free-space-huge",
-        [&](std::string &b) { putLittleEndian(b, at.firstChunk + 4, 0xffffffff, 4); });
-    // #SYSTEM: a record longer than the object, and the first page's record.
-    add("system-record-overlong",
-        [&](std::string &b) { putLittleEndian(b, at.system + 4 + 2, 0xffff, 2); });
     add("system-version-only", [&](std::string &b) {
-        for (std::uint64_t i = at.system + 4; i < at.system + 64; ++i)
-            b[i] = '\0';
+        std::fill(b.begin() + static_cast<std::ptrdiff_t>(at.system + 4),
+            b.begin() + static_cast<std::ptrdiff_t>(at.system + 64), '\0');
     });
-    // The control data of the compression: "LZXC", then version, reset
-    // interval, window size. Zero and absurd values divide by zero or shift
-    // out of range in readers that trust them.
-    add("reset-interval-zero", [&](std::string &b) { putLittleEndian(b, at.control + 12, 0, 4); });
-    add("window-size-zero", [&](std::string &b) { putLittleEndian(b, at.control + 16, 0, 4); });
-    add("window-size-huge",
-        [&](std::string &b) { putLittleEndian(b, at.control + 16, 0xffffffff, 4); });
-    add("control-version-99", [&](std::string &b) { putLittleEndian(b, at.control + 8, 99, 4); });
-    // The reset table: entry count, entry size, table offset, the unpacked
-    // and packed lengths, the block size.
-    add("reset-entries-huge",
-        [&](std::string &b) { putLittleEndian(b, at.resetTable + 4, 0xffffffff, 4); });
-    add("reset-entry-size-zero",
-        [&](std::string &b) { putLittleEndian(b, at.resetTable + 8, 0, 4); });
-    add("reset-table-offset-huge",
-        [&](std::string &b) { putLittleEndian(b, at.resetTable + 12, 0xffffffff, 4); });
-    add("unpacked-length-huge",
-        [&](std::string &b) { putLittleEndian(b, at.resetTable + 16, huge, 8); });
-    add("block-size-zero", [&](std::string &b) { putLittleEndian(b, at.resetTable + 32, 0, 8); });
-    add("span-zero", [&](std::string &b) { putLittleEndian(b, at.spanInfo, 0, 8); });
     // The compressed data: its first block header, and all of it.
     add("first-block-damaged", [&](std::string &b) {
         for (std::uint64_t i = at.content; i < at.content + 3; ++i)
             b[i] = static_cast<char>(~b[i]);
     });
     add("compressed-data-zeroed", [&](std::string &b) {
-        for (std::uint64_t i = at.content; i < at.content + at.contentLength && i < b.size(); ++i)
-            b[i] = '\0';
+        const std::uint64_t end = std::min<std::uint64_t>(at.content + at.contentLength, b.size());
+        std::fill(b.begin() + static_cast<std::ptrdiff_t>(at.content),
+            b.begin() + static_cast<std::ptrdiff_t>(end), '\0');
     });
     return copies;
 }

@@ -46,6 +46,19 @@ protected:
         return read(fs::path(VELMARO_HELP_STAGE) / name);
     }
 
+    // The help command on the help file in \p folder, read by the reader:
+    // the warning of a file that cannot be read, alone.
+    static void expectUnreadableWarning(const test::TempFolder &folder)
+    {
+        test::ScriptedDialogs dialogs;
+        LookHelp(
+            dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
+            folder.path() + "/");
+        EXPECT_EQ(dialogs.shown,
+            (std::vector<test::ShownBox> {
+                { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
+    }
+
     // The files of the project's [FILES] section, in order.
     static std::vector<std::string> projectFiles()
     {
@@ -208,13 +221,7 @@ TEST_F(HelpFileTest, HandDamagedCopiesAreRefusedOrReadAsTheSoundFile)
             }
             continue;
         }
-        test::ScriptedDialogs dialogs;
-        LookHelp(
-            dialogs, [](const std::string &at) { return ChmFile::open(at) != nullptr; },
-            folder.path() + "/");
-        EXPECT_EQ(dialogs.shown,
-            (std::vector<test::ShownBox> {
-                { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
+        expectUnreadableWarning(folder);
     }
 }
 
@@ -308,13 +315,7 @@ TEST_F(HelpFileTest, DamagedCopiesAreRefusedWithAWarning)
         SCOPED_TRACE(c.label);
         EXPECT_FALSE(ChmFile::open(folder.create("Velmaro.chm", c.bytes)));
 
-        test::ScriptedDialogs dialogs;
-        LookHelp(
-            dialogs, [](const std::string &path) { return ChmFile::open(path) != nullptr; },
-            folder.path() + "/");
-        EXPECT_EQ(dialogs.shown,
-            (std::vector<test::ShownBox> {
-                { MessageKind::Warning, std::string(HelpUnreadableMessage) } }));
+        expectUnreadableWarning(folder);
     }
 }
 
