@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeySequence>
