@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cp932.h"
-#include "cp932text.h"
+#include "support/cp932text.h"
 
 using namespace velmaro;
 

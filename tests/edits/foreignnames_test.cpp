@@ -15,6 +15,7 @@
 #include "model/folderlisting.h"
 #include "edits/nametools.h"
 #include "model/renamelist.h"
+#include "support/cp932text.h"
 #include "support/scripteddialogs.h"
 #include "edits/searchfilter.h"
 #include "rename/systemdisk.h"
@@ -52,11 +53,6 @@ std::vector<NameCase> NameCases()
     };
 }
 
-std::string Typed(const std::string &utf8)
-{
-    return Utf8ToCp932Lossy(utf8);
-}
-
 struct ToolCase {
     const char *label;
     std::function<void(RenameList &)> apply;
@@ -68,12 +64,12 @@ std::vector<ToolCase> ToolCases()
     return {
         { "insert at position 1",
             [](RenameList &l) {
-                (void)InsertText(l, { false, 1, Typed("新") });
+                (void)InsertText(l, { false, 1, Cp("新") });
             },
             [](const std::string &w) { return "新" + w + "_memo.txt"; } },
         { "insert a typed emoji before the extension",
             [](RenameList &l) {
-                (void)InsertText(l, { true, 1, Typed("😀") });
+                (void)InsertText(l, { true, 1, Cp("😀") });
             },
             [](const std::string &w) { return w + "_memo😀.txt"; } },
         { "delete the last two bytes",
@@ -88,7 +84,7 @@ std::vector<ToolCase> ToolCases()
             [](const std::string &w) { return "memo_" + w + ".txt"; } },
         { "replace by a typed wave dash",
             [](RenameList &l) {
-                (void)ReplaceText(l, { "_", Typed("〜"), true });
+                (void)ReplaceText(l, { "_", Cp("〜"), true });
             },
             [](const std::string &w) { return w + "〜memo.txt"; } },
         { "width to full",
@@ -183,7 +179,7 @@ TEST_F(ForeignNamesTest, TheFilterFindsATypedCharacter)
             continue;
         SCOPED_TRACE(c.label);
         RenameList filtered = list;
-        FilterRows(filtered, { Typed(c.word), true, false });
+        FilterRows(filtered, { Cp(c.word), true, false });
         ASSERT_EQ(filtered.rowCount(), 2);
         EXPECT_EQ(filtered.diskName(1), c.disk);
     }
@@ -221,11 +217,11 @@ TEST_F(ForeignNamesTest, ACharacterOfTheUserDefinedAreaCountsTwoBytes)
     for (int i = 0; i < 104; ++i)
         emoji104 += "😀";
     const int row = rowOf("😀_memo.txt");
-    list.setCell(RenameList::ColNewName, row, Typed(emoji104));
+    list.setCell(RenameList::ColNewName, row, Cp(emoji104));
     EXPECT_EQ(list.cell(RenameList::ColNewName, row).size(), MaxNameBytes);
     EXPECT_TRUE(CheckNameLengths(list));
     EXPECT_TRUE(CheckNewNameChars(list));
-    list.setCell(RenameList::ColNewName, row, Typed(emoji104 + "a"));
+    list.setCell(RenameList::ColNewName, row, Cp(emoji104 + "a"));
     EXPECT_FALSE(CheckNameLengths(list));
 }
 

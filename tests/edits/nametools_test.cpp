@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cp932text.h"
+#include "support/cp932text.h"
 #include "model/namerules.h"
 
 using namespace velmaro;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cp932text.h"
+#include "support/cp932text.h"
 #include "edits/nametools.h"
 
 using namespace velmaro;

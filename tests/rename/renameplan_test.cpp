@@ -15,6 +15,7 @@
 #include "rename/execution.h"
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
+#include "support/cp932text.h"
 #include "support/scripteddialogs.h"
 #include "rename/systemdisk.h"
 #include "support/tempfolder.h"
@@ -25,11 +26,6 @@ namespace velmaro::test {
 namespace {
 
 using P = RowProblem;
-
-std::string Cp(const std::string &utf8)
-{
-    return Utf8ToCp932Lossy(utf8);
-}
 
 std::string Repeat(const std::string &piece, int times)
 {
