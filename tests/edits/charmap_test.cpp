@@ -18,7 +18,8 @@ namespace {
 // characters do one by one. Each piece is a whole character, a half-width
 // kana with a sound mark that may join it, or a lead byte as the last byte;
 // runs of ASCII of every length put characters of every other kind at every
-// offset of a word.
+// offset of a word. This checks the paths against each other, not the tables:
+// widthcasetables_test.cpp checks those against Unicode's own data.
 TEST(CharMapTest, TextsConvertAsTheirPiecesDo)
 {
     const std::vector<std::string> pieces = { "a", "Z", "0", ".", "_", " ", "~", "\\", "\x01",
