@@ -2,77 +2,35 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include "model/cp932.h"
+#include "model/encoding.h"
 
 namespace velmaro {
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const noexcept { ucnv_close(c); }
-};
+// Code page 932 and Unicode meet through model/encoding's exact pair: no
+// substitutes and no best-fit fallbacks, so that a mapping is kept only where
+// code page 932 holds its result exactly.
+std::optional<icu::UnicodeString> toUnicode(std::string_view bytes)
+{
+    const std::optional<std::u16string> text = Cp932ToUtf16(bytes);
+    if (!text)
+        return std::nullopt;
+    return icu::UnicodeString(text->data(), static_cast<int32_t>(text->size()));
+}
 
-// Strict conversions between code page 932 (the Microsoft table) and Unicode:
-// no substitutes and no best-fit fallbacks, so that a mapping is kept only
-// where code page 932 holds its result exactly.
-class Cp932Codec {
-public:
-    Cp932Codec()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_conv.reset(ucnv_open("windows-31j", &status));
-        if (U_FAILURE(status)) {
-            m_conv.reset();
-            return;
-        }
-        ucnv_setToUCallBack(
-            m_conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFromUCallBack(
-            m_conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFallback(m_conv.get(), false);
-        if (U_FAILURE(status))
-            m_conv.reset();
-    }
-
-    [[nodiscard]] bool valid() const noexcept { return m_conv != nullptr; }
-
-    bool toUnicode(std::string_view bytes, icu::UnicodeString &out)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_resetToUnicode(m_conv.get());
-        UChar buffer[8];
-        const int32_t length = ucnv_toUChars(
-            m_conv.get(), buffer, 8, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-        if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
-            return false;
-        out.setTo(buffer, length);
-        return true;
-    }
-
-    // Succeeds only when the bytes convert back to exactly \p text.
-    bool fromUnicode(const icu::UnicodeString &text, std::string &out)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(m_conv.get());
-        char buffer[16];
-        const int32_t length = ucnv_fromUChars(
-            m_conv.get(), buffer, sizeof buffer, text.getBuffer(), text.length(), &status);
-        if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
-            return false;
-        out.assign(buffer, static_cast<std::size_t>(length));
-        icu::UnicodeString back;
-        return toUnicode(out, back) && back == text;
-    }
-
-private:
-    std::unique_ptr<UConverter, ConverterCloser> m_conv;
-};
+std::optional<std::string> fromUnicode(const icu::UnicodeString &text)
+{
+    return Utf16ToCp932(
+        std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())));
+}
 
 struct Character {
     std::string bytes;
@@ -80,13 +38,12 @@ struct Character {
 };
 
 // Every character of code page 932 with its Unicode text.
-std::vector<Character> cp932Characters(Cp932Codec &codec)
+std::vector<Character> cp932Characters()
 {
     std::vector<Character> result;
     const auto add = [&](std::string bytes) {
-        icu::UnicodeString text;
-        if (codec.toUnicode(bytes, text))
-            result.push_back(Character { std::move(bytes), text });
+        if (std::optional<icu::UnicodeString> text = toUnicode(bytes))
+            result.push_back(Character { std::move(bytes), std::move(*text) });
     };
     for (int b = 0; b < 256; ++b) {
         const auto lead = static_cast<unsigned char>(b);
@@ -109,17 +66,15 @@ using Transform = std::function<void(icu::UnicodeString &)>;
 CharMap deriveMap(const Transform &transform, bool joinPairs, bool sameLength)
 {
     CharMap map;
-    Cp932Codec codec;
-    if (!codec.valid())
-        return map;
-    const std::vector<Character> characters = cp932Characters(codec);
-    std::string to;
+    const std::vector<Character> characters = cp932Characters();
     for (const Character &c : characters) {
         icu::UnicodeString mapped = c.text;
         transform(mapped);
-        if (mapped != c.text && codec.fromUnicode(mapped, to)
-            && (!sameLength || to.size() == c.bytes.size()))
-            map.set(c.bytes, to);
+        if (mapped == c.text)
+            continue;
+        if (const std::optional<std::string> to = fromUnicode(mapped);
+            to && (!sameLength || to->size() == c.bytes.size()))
+            map.set(c.bytes, *to);
     }
     if (!joinPairs)
         return map;
@@ -141,8 +96,9 @@ CharMap deriveMap(const Transform &transform, bool joinPairs, bool sameLength)
             icu::UnicodeString joined = first->text + mark->text;
             transform(joined);
             const std::string pair = first->bytes + mark->bytes;
-            if (codec.fromUnicode(joined, to) && to != map.apply(pair))
-                map.setPair(pair, to);
+            if (const std::optional<std::string> to = fromUnicode(joined);
+                to && *to != map.apply(pair))
+                map.setPair(pair, *to);
         }
     }
     return map;

@@ -169,6 +169,15 @@ void U_CALLCONV substituteReplacementCharacter(const void *, UConverterToUnicode
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
 }
 
+// Leaves the error it is called for in place, which stops the conversion at
+// the first character code page 932 lacks. ICU's own stop callback lets
+// default-ignorable characters (U+00AD, U+200D, U+FE0F...) vanish instead,
+// which would make a text convert into another.
+void U_CALLCONV stopAtMissingCharacter(const void *, UConverterFromUnicodeArgs *, const UChar *,
+    int32_t, UChar32, UConverterCallbackReason, UErrorCode *)
+{
+}
+
 enum class Mode { Strict, Lossy };
 
 // Code page 932 -> UTF-16 by ICU's table alone, appended to \p out. Strict
@@ -250,24 +259,22 @@ bool toUtf16(std::string_view cp932, Mode mode, std::u16string &out)
     return icuToUtf16(cp932.substr(start), mode, out);
 }
 
-// UTF-16 without characters of the user-defined area's private use range ->
-// code page 932, appended to \p out; characters the code page lacks through
-// the table.
-void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
+// UTF-16 -> code page 932 by ICU's table alone, appended to \p out; what the
+// code page lacks goes to \p callback. False, with \p out as it was, when
+// the conversion fails (a callback that stops it, or no converter).
+bool icuFromUtf16(std::u16string_view text, UConverterFromUCallback callback, const void *context,
+    std::string &out)
 {
     if (text.empty())
-        return;
+        return true;
     UConverter *conv = cp932Converter();
-    if (!conv) {
-        out.append(text.size(), '?');
-        exact = false;
-        return;
-    }
+    if (!conv)
+        return false;
     std::u16string icuText(text);
     for (char16_t &c : icuText)
         c = toIcuControl(c);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(conv, writeUserAreaCode, &exact, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(conv, callback, context, nullptr, nullptr, &status);
     ucnv_resetFromUnicode(conv);
     // Every UTF-16 unit gives at most two bytes.
     const std::size_t start = out.size();
@@ -277,11 +284,21 @@ void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
         static_cast<int32_t>(icuText.size()), &status);
     if (U_FAILURE(status)) {
         out.resize(start);
-        out.append(text.size(), '?');
-        exact = false;
-        return;
+        return false;
     }
     out.resize(start + static_cast<std::size_t>(length));
+    return true;
+}
+
+// UTF-16 without characters of the user-defined area's private use range ->
+// code page 932, appended to \p out; characters the code page lacks through
+// the table.
+void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
+{
+    if (!icuFromUtf16(text, writeUserAreaCode, &exact, out)) {
+        out.append(text.size(), '?');
+        exact = false;
+    }
 }
 
 // UTF-16 -> code page 932; characters the code page lacks, and those of the
@@ -620,6 +637,40 @@ std::string Utf8ToCp932Lossy(std::string_view utf8)
         return std::string(utf8);
     bool exact = true;
     return fromUtf16(utf8ToUtf16(utf8, exact), exact);
+}
+
+std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932)
+{
+    if (mayHoldUserAreaCode(cp932)) {
+        for (std::size_t i = 0; i + 1 < cp932.size(); i += CharLength(cp932, i)) {
+            if (IsUserAreaCode(
+                    static_cast<unsigned char>(cp932[i]), static_cast<unsigned char>(cp932[i + 1])))
+                return std::nullopt;
+        }
+    }
+    std::u16string utf16;
+    if (!icuToUtf16(cp932, Mode::Strict, utf16))
+        return std::nullopt;
+    return utf16;
+}
+
+std::optional<std::string> Utf16ToCp932(std::u16string_view text)
+{
+    // ICU's table would give these the codes of the user-defined area.
+    for (const char16_t c : text) {
+        if (isUserAreaPrivateUse(c))
+            return std::nullopt;
+    }
+    std::string cp932;
+    cp932.reserve(text.size() * 2);
+    if (!icuFromUtf16(text, stopAtMissingCharacter, nullptr, cp932))
+        return std::nullopt;
+    // ICU's table also takes a few characters one way only (U+F86F gives the
+    // code of №): those are no characters of the code page either.
+    std::u16string back;
+    if (!icuToUtf16(cp932, Mode::Strict, back) || back != text)
+        return std::nullopt;
+    return cp932;
 }
 
 std::size_t UserAreaCodesInUse() noexcept

@@ -74,6 +74,23 @@ bool Cp932ToDiskName(std::string_view name, std::string &utf8);
 /// The same for a u8"..." literal, whose characters are char8_t since C++20.
 [[nodiscard]] std::string Utf8ToCp932Lossy(std::u8string_view utf8);
 
+/// The UTF-16 text of the code page 932 text \p cp932 by the code page's own
+/// (Microsoft) table, in which every byte below 0x80 is the ASCII character of
+/// its code. Nothing when \p cp932 holds a byte sequence that is no character
+/// of the code page (a lead byte as the last byte, an invalid second byte) or
+/// a code of the user-defined area, which in this program stands for a
+/// character of the run (Cp932ToDiskName reads those). An empty text gives an
+/// empty text.
+[[nodiscard]] std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932);
+
+/// The code page 932 text of \p text by the same table, or nothing when some
+/// character of \p text has no code of its own there: no best-fit substitute
+/// (¥ never becomes 0x5C) and no code of the user-defined area is ever
+/// taken, nor given. A text that converts converts back through Cp932ToUtf16
+/// to exactly \p text; a character the code page holds twice (the NEC and IBM
+/// rows) takes one of its codes.
+[[nodiscard]] std::optional<std::string> Utf16ToCp932(std::u16string_view text);
+
 /// How many codes of the user-defined area stand for a character so far.
 [[nodiscard]] std::size_t UserAreaCodesInUse() noexcept;
 

@@ -273,6 +273,13 @@ TEST(NameToolsTest, ConvertWidth)
             std::string(1, '\0') + a127 + "a.txt" },
         { "a character from the user-defined area stays", { Cp(u8"𠮷野家_1.txt"), "" },
             { ToFullWidth, true }, Cp(u8"𠮷野家＿１.txt") },
+        // ICU's own table exchanges these three control codes.
+        { "control codes 1A 1C 7F keep their bytes to half",
+            { Cp(u8"ア") + "\x1A\x1C\x7F" + Cp(u8"Ａ.txt"), "" }, { ToHalfWidth, true },
+            std::string("\xB1\x1A\x1C\x7F") + "A.txt" },
+        { "control codes 1A 1C 7F keep their bytes to full",
+            { std::string("\xB1\x1A\x1C\x7F") + "a.txt", "" }, { ToFullWidth, false },
+            Cp(u8"ア") + "\x1A\x1C\x7F" + Cp(u8"ａ．ｔｘｔ") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -299,6 +306,8 @@ TEST(NameToolsTest, ConvertCase)
         { "working name", { "a.txt", "B.Doc" }, ToLower, "b.doc" },
         { "accented letter from the user-defined area stays", { Cp(u8"café.txt"), "" }, ToUpper,
             Cp(u8"CAFé.TXT") },
+        { "control codes 1A 1C 7F keep their bytes", { "a\x1A\x1C\x7F" + Cp(u8"α.txt"), "" },
+            ToUpper, "A\x1A\x1C\x7F" + Cp(u8"Α.TXT") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

@@ -210,6 +210,76 @@ TEST(EncodingTest, BrokenBytesShowAsReplacementCharacter)
     }
 }
 
+// The exact pair between code page 932 and UTF-16: the code page's own
+// characters both ways, nothing substituted, and the user-defined area left to
+// the conversions above.
+TEST(EncodingTest, ExactPairConvertsCodePageCharactersOnly)
+{
+    struct Case {
+        const char *label;
+        std::string cp932;
+        std::optional<std::u16string> utf16;
+    };
+    const Case decoded[] = {
+        { "empty", "", u"" },
+        // ICU's own table reads 0x1A as U+001C, 0x1C as U+007F, 0x7F as U+001A.
+        { "control codes are ASCII", "\x1A\x1C\x7F", u"\x1A\x1C\x7F" },
+        { "backslash and tilde are ASCII", "\\~", u"\\~" },
+        { "so and hyo with trail 5C", "\x83\x5C\x95\x5C", u"ソ表" },
+        { "half-width katakana", "\xB6\xDE", u"ｶﾞ" },
+        { "NEC special character", "\x87\x40", u"①" },
+        { "IBM row of a character held twice", "\xFA\x58", u"㈱" },
+        { "lead byte as last byte", "a\x82", std::nullopt },
+        { "invalid second byte", "\x81\x20", std::nullopt },
+        { "unassigned double-byte code", "\x85\x40", std::nullopt },
+        { "unassigned single byte", "\x80", std::nullopt },
+        { "code of the user-defined area", "a\xF0\x40", std::nullopt },
+    };
+    for (const Case &c : decoded) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Cp932ToUtf16(c.cp932), c.utf16);
+    }
+    const std::size_t codesBefore = UserAreaCodesInUse();
+    const Case encoded[] = {
+        { "empty", "", u"" },
+        { "control codes are ASCII", "\x1A\x1C\x7F", u"\x1A\x1C\x7F" },
+        { "so and hyo with trail 5C", "\x83\x5C\x95\x5C", u"ソ表" },
+        { "a character held twice takes its NEC code", "\x87\x8A", u"㈱" },
+        { "yen sign gets no best fit", {}, u"¥" },
+        { "wave dash U+301C is not the code page's tilde", {}, u"〜" },
+        { "combining voiced mark", {}, u"か\u3099" },
+        { "emoji takes no code", {}, u"😀" },
+        { "soft hyphen does not vanish", {}, u"a\u00ADb" },
+        { "zero width joiner does not vanish", {}, u"a\u200Db" },
+        { "a character ICU's table takes one way only", {}, u"\uF86F" },
+        { "private use character of the user-defined area", {}, u"\uE000" },
+        { "lone surrogate", {}, std::u16string(1, char16_t { 0xD800 }) },
+    };
+    for (const Case &c : encoded) {
+        SCOPED_TRACE(c.label);
+        const std::optional<std::string> cp932 = Utf16ToCp932(*c.utf16);
+        EXPECT_EQ(
+            cp932, c.cp932.empty() && !c.utf16->empty() ? std::nullopt : std::optional(c.cp932));
+    }
+    EXPECT_EQ(UserAreaCodesInUse(), codesBefore);
+}
+
+// Every character that converts converts back to itself.
+TEST(EncodingTest, ExactPairRoundTripsEveryCharacter)
+{
+    int converted = 0;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::u16string text(1, static_cast<char16_t>(c));
+        if (const std::optional<std::string> cp932 = Utf16ToCp932(text)) {
+            ++converted;
+            ASSERT_EQ(Cp932ToUtf16(*cp932), std::optional(text)) << static_cast<int>(c);
+        }
+    }
+    EXPECT_GT(converted, 7000);
+}
+
 TEST(EncodingTest, Utf8Validity)
 {
     struct Case {
