@@ -116,12 +116,14 @@ UserAreaTable &userArea()
     return table;
 }
 
-// Code page 932 maps its user-defined area to these characters; they take
-// codes of the table like the characters it lacks, so that no code ever
-// stands for two characters.
-constexpr bool isUserAreaPrivateUse(char32_t c) noexcept
+// Characters that ICU's table would give a code that is not theirs alone:
+// those of the private use range that code page 932 maps to its user-defined
+// area, and U+F86F, which the table takes one way only, to the code of №
+// (87 82). They take codes of the table like the characters the code page
+// lacks, so that no code ever stands for two characters.
+constexpr bool takesTableCode(char32_t c) noexcept
 {
-    return c >= 0xE000 && c < 0xE000 + UserAreaCodeCount;
+    return (c >= 0xE000 && c < 0xE000 + UserAreaCodeCount) || c == 0xF86F;
 }
 
 // Appends the code of \p c, or "?" when the area is used up.
@@ -290,9 +292,9 @@ bool icuFromUtf16(std::u16string_view text, UConverterFromUCallback callback, co
     return true;
 }
 
-// UTF-16 without characters of the user-defined area's private use range ->
-// code page 932, appended to \p out; characters the code page lacks through
-// the table.
+// UTF-16 without characters that take a code of the table anyway
+// (takesTableCode) -> code page 932, appended to \p out; characters the code
+// page lacks through the table.
 void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
 {
     if (!icuFromUtf16(text, writeUserAreaCode, &exact, out)) {
@@ -301,8 +303,8 @@ void icuFromUtf16(std::u16string_view text, std::string &out, bool &exact)
     }
 }
 
-// UTF-16 -> code page 932; characters the code page lacks, and those of the
-// private use range that it maps to its user-defined area, through the table.
+// UTF-16 -> code page 932; characters the code page lacks, and those that
+// ICU's table would give a code not theirs alone, through the table.
 // \p exact turns false where a character becomes "?".
 std::string fromUtf16(std::u16string_view text, bool &exact)
 {
@@ -310,7 +312,7 @@ std::string fromUtf16(std::u16string_view text, bool &exact)
     out.reserve(text.size() * 2);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isUserAreaPrivateUse(text[i]))
+        if (!takesTableCode(text[i]))
             continue;
         icuFromUtf16(text.substr(start, i - start), out, exact);
         appendUserAreaCode(text[i], out, exact);
@@ -656,19 +658,13 @@ std::optional<std::u16string> Cp932ToUtf16(std::string_view cp932)
 
 std::optional<std::string> Utf16ToCp932(std::u16string_view text)
 {
-    // ICU's table would give these the codes of the user-defined area.
     for (const char16_t c : text) {
-        if (isUserAreaPrivateUse(c))
+        if (takesTableCode(c))
             return std::nullopt;
     }
     std::string cp932;
     cp932.reserve(text.size() * 2);
     if (!icuFromUtf16(text, stopAtMissingCharacter, nullptr, cp932))
-        return std::nullopt;
-    // ICU's table also takes a few characters one way only (U+F86F gives the
-    // code of №): those are no characters of the code page either.
-    std::u16string back;
-    if (!icuToUtf16(cp932, Mode::Strict, back) || back != text)
         return std::nullopt;
     return cp932;
 }

@@ -26,9 +26,9 @@ struct ListedName {
 /// The code page 932 name of a file whose name on disk is \p disk.
 /// Valid UTF-8 converts character by character (a character is a Unicode
 /// code point): one that code page 932 holds takes its code, any other, and
-/// any character of the private use area U+E000-U+E757, takes a code of the
-/// user-defined area, the same for the same character for the rest of the
-/// run (see Utf8ToCp932Lossy). A name that is not valid UTF-8 but is valid
+/// any character of the private use area U+E000-U+E757 or U+F86F, takes a
+/// code of the user-defined area, the same for the same character for the
+/// rest of the run (see Utf8ToCp932Lossy). A name that is not valid UTF-8 but is valid
 /// code page 932 (a legacy Shift-JIS name) keeps its bytes, except that its
 /// user-defined characters take their codes as U+E000-U+E757 would. Bytes
 /// that are neither give one "?" each, and so does a character that finds the
@@ -64,7 +64,8 @@ bool Cp932ToDiskName(std::string_view name, std::string &utf8);
 
 /// Code page 932 text for the UTF-8 text \p utf8 (typed or pasted). A
 /// character that code page 932 lacks, or one of the private use area
-/// U+E000-U+E757 (whose codes the user-defined area would otherwise share),
+/// U+E000-U+E757 or U+F86F (whose codes the user-defined area or № would
+/// otherwise share),
 /// takes a code of the user-defined area (lead bytes 0xF0-0xF9): the code it
 /// was given before in this run, else the next free one. Once all
 /// UserAreaCodeCount codes are given, a further such character becomes "?",

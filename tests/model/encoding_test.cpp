@@ -87,6 +87,8 @@ TEST(EncodingTest, CharactersOutsideCodePage932TakeUserAreaCodes)
         { "family emoji: five code points, five codes", "👨\u200D👩\u200D👧", 10, 5 },
         { "private use character of the user-defined area", "\uE000", 2, 1 },
         { "private use character beyond it", "\uF8FF", 2, 1 },
+        // ICU's table takes it one way only, to the code of № (87 82).
+        { "private use character U+F86F, not the numero sign", "\uF86F", 2, 1 },
         { "replacement character as a real character", "\uFFFD", 2, 1 },
     };
     for (const Case &c : cases) {
@@ -264,7 +266,9 @@ TEST(EncodingTest, ExactPairConvertsCodePageCharactersOnly)
     EXPECT_EQ(UserAreaCodesInUse(), codesBefore);
 }
 
-// Every character that converts converts back to itself.
+// Every character of the BMP that converts converts back to itself, and
+// typed or listed, it takes the same code; beyond the BMP the code page holds
+// none.
 TEST(EncodingTest, ExactPairRoundTripsEveryCharacter)
 {
     int converted = 0;
@@ -275,9 +279,11 @@ TEST(EncodingTest, ExactPairRoundTripsEveryCharacter)
         if (const std::optional<std::string> cp932 = Utf16ToCp932(text)) {
             ++converted;
             ASSERT_EQ(Cp932ToUtf16(*cp932), std::optional(text)) << static_cast<int>(c);
+            ASSERT_EQ(Utf8ToCp932Lossy(*Cp932ToDiskName(*cp932)), *cp932) << static_cast<int>(c);
         }
     }
     EXPECT_GT(converted, 7000);
+    EXPECT_EQ(Utf16ToCp932(u"𠮷"), std::nullopt);
 }
 
 TEST(EncodingTest, Utf8Validity)
