@@ -15,19 +15,16 @@ namespace {
 // could not be held into a name that would then be written), and each result
 // goes into its cell without a copy.
 
-// How mapInto treats a zero byte in the mapped text.
-enum class AtZero { Keep, Cut };
-
-// \p text through \p map, then \p suffix, written into \p out. False, with
-// \p out unspecified, when the mapped text is longer than \p limit bytes.
-// With AtZero::Cut the mapped text ends at its first zero byte, as a
-// zero-terminated one does.
-bool mapInto(const CharMap &map, std::string_view text, std::string_view suffix, std::size_t limit,
-    AtZero atZero, std::string &out)
+// \p text written by \p write (which returns the bytes written, or npos), then
+// \p suffix, into \p out. False, with \p out unspecified, when the written
+// text is npos or longer than \p limit bytes. \p write may write up to
+// CharMap::MaxReplacement bytes per byte of \p text.
+template <class Write>
+bool mapInto(std::string_view text, std::string_view suffix, std::size_t limit, const Write &write,
+    std::string &out)
 {
     out.resize(text.size() * CharMap::MaxReplacement + suffix.size());
-    const std::size_t length = atZero == AtZero::Cut ? map.writeTerminated(text, out.data(), limit)
-                                                     : map.write(text, out.data());
+    const std::size_t length = write(text, out.data());
     if (length == std::string_view::npos || length > limit)
         return false;
     CopyBytes(out.data() + length, suffix);
@@ -106,21 +103,26 @@ EditStatus ReplaceText(RenameList &list, const ReplaceOptions &options)
 
 void ConvertWidth(RenameList &list, const WidthOptions &options)
 {
-    const CharMap &map = WidthMap(options.direction);
+    const WidthConversion conversion(options.direction);
     // The conversion has room for 255 bytes; a longer result leaves the row
-    // alone rather than being cut inside a name.
+    // alone rather than being cut inside a name. The converted text ends at
+    // its first zero byte, as a zero-terminated one does.
+    const auto write = [&conversion](std::string_view text, char *dest) {
+        return conversion.writeTerminated(text, dest, MaxConvertedLength);
+    };
     list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
         const SplitName split
             = options.keepExtension ? splitName(source) : SplitName { source.workingName, {} };
-        return mapInto(map, split.base, split.fileExt, MaxConvertedLength, AtZero::Cut, out);
+        return mapInto(split.base, split.fileExt, MaxConvertedLength, write, out);
     });
 }
 
 void ConvertCase(RenameList &list, CaseDirection direction)
 {
     const CharMap &map = CaseMap(direction);
+    const auto write = [&map](std::string_view text, char *dest) { return map.write(text, dest); };
     list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
-        return mapInto(map, source.workingName, {}, std::string_view::npos, AtZero::Keep, out);
+        return mapInto(source.workingName, {}, std::string_view::npos, write, out);
     });
 }
 

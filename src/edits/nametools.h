@@ -85,11 +85,11 @@ struct WidthOptions {
 };
 
 /// Converts the working name of every checked row to half-width or full-width
-/// (WidthMap). With keepExtension the extension is cut off before and ColExt
-/// appended after the conversion. A row whose converted text (without ColExt)
-/// would exceed MaxConvertedLength bytes keeps its new-name cell unchanged.
-/// The converted text ends at its first zero byte, if it holds one; ColExt
-/// still follows.
+/// (WidthConversion, which also treats the combining sound marks). With
+/// keepExtension the extension is cut off before and ColExt appended after
+/// the conversion. A row whose converted text (without ColExt) would exceed
+/// MaxConvertedLength bytes keeps its new-name cell unchanged. The converted
+/// text ends at its first zero byte, if it holds one; ColExt still follows.
 void ConvertWidth(RenameList &list, const WidthOptions &options);
 
 /// Converts the whole working name, extension included, of every checked row

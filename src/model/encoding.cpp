@@ -92,6 +92,15 @@ public:
         return index;
     }
 
+    // The index of the code \p c holds; none when it holds none yet.
+    std::optional<std::size_t> find(char32_t c)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (const auto it = m_codes.find(c); it != m_codes.end())
+            return it->second;
+        return std::nullopt;
+    }
+
     // The character of the code of index \p index; 0 when it has none.
     [[nodiscard]] char32_t charAt(std::size_t index) const noexcept
     {
@@ -667,6 +676,13 @@ std::optional<std::string> Utf16ToCp932(std::u16string_view text)
     if (!icuFromUtf16(text, stopAtMissingCharacter, nullptr, cp932))
         return std::nullopt;
     return cp932;
+}
+
+std::optional<std::array<char, 2>> GivenUserAreaCode(char32_t c)
+{
+    if (const std::optional<std::size_t> index = userArea().find(c))
+        return UserAreaCode(*index);
+    return std::nullopt;
 }
 
 std::size_t UserAreaCodesInUse() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ bool Cp932ToDiskName(std::string_view name, std::string &utf8);
 /// to exactly \p text; a character the code page holds twice (the NEC and IBM
 /// rows) takes one of its codes.
 [[nodiscard]] std::optional<std::string> Utf16ToCp932(std::u16string_view text);
+
+/// The code of the user-defined area that the character \p c holds in this
+/// run, or nothing when no text has given it one yet; asking gives none.
+[[nodiscard]] std::optional<std::array<char, 2>> GivenUserAreaCode(char32_t c);
 
 /// How many codes of the user-defined area stand for a character so far.
 [[nodiscard]] std::size_t UserAreaCodesInUse() noexcept;

@@ -91,13 +91,21 @@ std::vector<ToolCase> ToolCases()
             [](RenameList &l) {
                 ConvertWidth(l, { WidthDirection::ToFullWidth, true });
             },
-            [](const std::string &w) { return w + "＿ｍｅｍｏ.txt"; } },
+            // The decomposed が of a Mac joins into the one character.
+            [](const std::string &w) {
+                return (w == "か\u3099" ? std::string("が") : w) + "＿ｍｅｍｏ.txt";
+            } },
         { "width to half",
             [](RenameList &l) {
                 ConvertWidth(l, { WidthDirection::ToHalfWidth, false });
             },
-            [](const std::string &w) {
-                return (w == "ソフト" ? std::string("ｿﾌﾄ") : w) + "_memo.txt";
+            [](const std::string &w) -> std::string {
+                if (w == "ソフト")
+                    return "ｿﾌﾄ_memo.txt";
+                // Its combining mark becomes the half-width one.
+                if (w == "か\u3099")
+                    return "かﾞ_memo.txt";
+                return w + "_memo.txt";
             } },
         { "case to upper", [](RenameList &l) { ConvertCase(l, CaseDirection::ToUpper); },
             [](const std::string &w) { return w + "_MEMO.TXT"; } },
