@@ -5,6 +5,7 @@
 // tools that add up do not grow the names from one iteration to the next.
 #include <climits>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,24 +22,27 @@ using namespace velmaro;
 
 namespace {
 
-std::string Cp(std::u8string_view utf8)
+// The Japanese names of the lists below, made when first used.
+std::span<const std::string> JapaneseNames()
 {
-    return Utf8ToCp932Lossy(
-        std::string_view(reinterpret_cast<const char *>(utf8.data()), utf8.size()));
+    static const std::string names[] = { Utf8ToCp932Lossy(u8"写真_ソウル旅行_"),
+        Utf8ToCp932Lossy(u8"ﾃﾞｼﾞｶﾒ表示-"), Utf8ToCp932Lossy(u8"ＡＢＣ　会議資料") };
+    return names;
 }
 
-// Mostly camera names (\p prefix and a number), one row in eight Japanese.
-RenameList MakeList(int rows, std::string_view prefix = "photo_")
+// Mostly camera names (\p prefix and a number), one row in eight Japanese,
+// from \p japanese in turn.
+RenameList MakeList(int rows, std::string_view prefix = "photo_",
+    std::span<const std::string> japanese = JapaneseNames())
 {
-    const std::string japanese[]
-        = { Cp(u8"写真_ソウル旅行_"), Cp(u8"ﾃﾞｼﾞｶﾒ表示-"), Cp(u8"ＡＢＣ　会議資料") };
     std::vector<FileEntry> files;
     files.reserve(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
         std::string number = std::to_string(i);
         number.insert(0, 6 - std::min<std::size_t>(6, number.size()), '0');
-        std::string name = i % 8 == 7 ? japanese[(i / 8) % 3] + number + ".jpg"
-                                      : std::string(prefix) + number + ".JPG";
+        std::string name = i % 8 == 7
+            ? japanese[static_cast<std::size_t>(i / 8) % japanese.size()] + number + ".jpg"
+            : std::string(prefix) + number + ".JPG";
         files.push_back(FileEntry { std::move(name), {} });
     }
     RenameList list;
@@ -50,10 +54,10 @@ RenameList MakeList(int rows, std::string_view prefix = "photo_")
 template <typename Tool, typename Restored = void (*)(const RenameList &)>
 void RunOverList(
     benchmark::State &state, Tool tool, Restored restored = [](const RenameList &) {},
-    std::string_view prefix = "photo_")
+    std::string_view prefix = "photo_", std::span<const std::string> japanese = JapaneseNames())
 {
     const int rows = static_cast<int>(state.range(0));
-    const RenameList pristine = MakeList(rows, prefix);
+    const RenameList pristine = MakeList(rows, prefix, japanese);
     RenameList list = pristine;
     for (auto _ : state) {
         tool(list);
@@ -284,6 +288,23 @@ void BM_LongNames(benchmark::State &state, const Tool &tool)
         state, tool, [](const RenameList &) {}, "holiday_photo_");
 }
 
+// The width tool where one row in eight was written on a Mac, its voiced kana
+// decomposed (か + U+3099): the marks are joined or halved there, and every
+// other name is looked at for them. The marks take their codes only when
+// this runs, after every other benchmark, so that those meet none.
+void BM_WidthMacNames(benchmark::State &state, WidthDirection direction)
+{
+    const std::string mac[] = { Utf8ToCp932Lossy(u8"ト\u3099ライフ\u3099_"),
+        Utf8ToCp932Lossy(u8"か\u3099くせい_"), Utf8ToCp932Lossy(u8"ハ\u309Aリ旅行_") };
+    (void)ToFullWidth(mac[1]); // builds the table of kana before the timing
+    RunOverList(
+        state,
+        [direction](RenameList &list) {
+            ConvertWidth(list, { direction, true });
+        },
+        [](const RenameList &) {}, "photo_", mac);
+}
+
 // Builds the width and case tables before any timing starts.
 const bool TablesReady = [] {
     RenameList list = MakeList(1);
@@ -327,6 +348,9 @@ BENCHMARK_CAPTURE(BM_LongNames, WidthToHalf, WidthToHalfTool) VELMARO_LIST_SIZES
 BENCHMARK_CAPTURE(BM_LongNames, CaseToLower, CaseToLowerTool) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewTyping) VELMARO_LIST_SIZES;
 BENCHMARK(BM_PreviewTypingInOneBigGroup) VELMARO_LIST_SIZES;
+// Last: the marks' codes stay given for the rest of the run.
+BENCHMARK_CAPTURE(BM_WidthMacNames, ToFull, WidthDirection::ToFullWidth) VELMARO_LIST_SIZES;
+BENCHMARK_CAPTURE(BM_WidthMacNames, ToHalf, WidthDirection::ToHalfWidth) VELMARO_LIST_SIZES;
 
 } // namespace
 
