@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/benchsizes.h"
 #include "model/encoding.h"
 #include "edits/nametools.h"
 #include "rename/renameplan.h"
@@ -315,7 +316,14 @@ const bool TablesReady = [] {
     return true;
 }();
 
-#define VELMARO_LIST_SIZES ->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)
+// Lists of 1,000, 10,000 and 100,000 rows, and how the time grows with them.
+void ListSizes(benchmark::internal::Benchmark *b)
+{
+    ApplyBenchSizes(b, { 1000, 10000, 100000 });
+    b->Complexity(benchmark::oN);
+}
+
+#define VELMARO_LIST_SIZES ->Apply(ListSizes)
 
 BENCHMARK(BM_CopyWorkingName) VELMARO_LIST_SIZES;
 BENCHMARK(BM_Insert) VELMARO_LIST_SIZES;

@@ -3,7 +3,7 @@
 // heap memory of the rename list per row.
 //
 //   bench_listing [--benchmark_filter=...]
-//   VELMARO_BENCH_FILES=5000 bench_listing   (a smaller folder, e.g. for callgrind)
+//   VELMARO_BENCH_MAX_FILES=5000 bench_listing   (smaller folders, e.g. for callgrind)
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/benchfolder.h"
+#include "support/benchsizes.h"
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
 
@@ -72,12 +73,9 @@ namespace {
 
 using namespace velmaro;
 
-int fileCount()
-{
-    if (const char *value = std::getenv("VELMARO_BENCH_FILES"); value && std::atoi(value) > 0)
-        return std::atoi(value);
-    return 100000;
-}
+// Files of each folder and rows of the memory's list, unless
+// VELMARO_BENCH_MAX_FILES asks for fewer.
+constexpr long FullSize = 100000;
 
 // What the names of a benchmark folder hold, as the benchmarks' argument.
 enum FolderKind : int {
@@ -127,16 +125,16 @@ std::size_t mallocInUse()
 // of 20-byte names, counted by operator new and, as a check, by malloc.
 void BM_RenameListMemory(benchmark::State &state)
 {
-    constexpr int kRows = 100000;
+    const int rows = static_cast<int>(BenchFiles(FullSize));
     constexpr int kNameBytes = 20;
     for (auto _ : state) {
         RenameList list;
         const long long before = g_liveBytes.load();
         const std::size_t mallocBefore = mallocInUse();
         {
-            std::vector<FileEntry> files(kRows);
+            std::vector<FileEntry> files(rows);
             char name[32];
-            for (int i = 0; i < kRows; ++i) {
+            for (int i = 0; i < rows; ++i) {
                 std::snprintf(name, sizeof name, "photo_%06d_abc.jpg", i);
                 // Built at its size, as the listing builds names: assigning
                 // into an empty string would double its capacity instead.
@@ -144,8 +142,8 @@ void BM_RenameListMemory(benchmark::State &state)
             }
             list.load(std::move(files));
         }
-        const double perRow = static_cast<double>(g_liveBytes.load() - before) / kRows;
-        const double mallocPerRow = static_cast<double>(mallocInUse() - mallocBefore) / kRows;
+        const double perRow = static_cast<double>(g_liveBytes.load() - before) / rows;
+        const double mallocPerRow = static_cast<double>(mallocInUse() - mallocBefore) / rows;
         state.counters["bytes_per_row"] = perRow;
         state.counters["beyond_name"] = perRow - kNameBytes;
         state.counters["malloc_beyond_name"] = mallocPerRow - kNameBytes;
@@ -233,8 +231,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const BenchFolder cp932Folder(fileCount(), BenchNames::Cp932);
-    const BenchFolder foreignFolder(fileCount(), BenchNames::Foreign);
+    const BenchFolder cp932Folder(BenchFiles(FullSize), BenchNames::Cp932);
+    const BenchFolder foreignFolder(BenchFiles(FullSize), BenchNames::Foreign);
     g_folders[Cp932Names] = &cp932Folder;
     g_folders[ForeignNames] = &foreignFolder;
     RatioReporter reporter;

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/benchsizes.h"
+#include "support/yesdialogs.h"
 #include "model/encoding.h"
 #include "rename/execution.h"
 #include "rename/renameplan.h"
@@ -34,12 +36,8 @@ namespace {
 
 using namespace velmaro;
 
-constexpr int FileCount = 100000;
-
-class YesDialogs final : public Dialogs {
-public:
-    bool show(MessageKind, const std::string &) override { return true; }
-};
+// 100,000 files unless VELMARO_BENCH_MAX_FILES asks for fewer.
+const int FileCount = static_cast<int>(BenchFiles(100000));
 
 // One folder of FileCount files on tmpfs, named like photos: "写真000123.jpg"
 // (UTF-8 on disk), to be renamed to "旅行000123.jpg".

@@ -8,6 +8,7 @@
 
 #include <QScrollBar>
 
+#include "support/benchsizes.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
 #include "ui/renamelistmodel.h"
@@ -23,6 +24,13 @@ std::vector<FileEntry> makeFiles(int count)
         files[static_cast<std::size_t>(i)].name
             = "photo_" + std::to_string(100000 + i) + "_abc.jpg";
     return files;
+}
+
+// Lists of 1,000 and of 100,000 rows, timed in \p unit.
+template <benchmark::TimeUnit unit> void Sizes(benchmark::internal::Benchmark *b)
+{
+    ApplyBenchSizes(b, { 1000, 100000 });
+    b->Unit(unit);
 }
 
 struct Grid {
@@ -53,7 +61,7 @@ void BM_LoadAndPaint(benchmark::State &state)
     }
     state.SetLabel(std::to_string(state.range(0)) + " rows");
 }
-BENCHMARK(BM_LoadAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndPaint)->Apply(Sizes<benchmark::kMillisecond>);
 
 // Without the copy of the file list that a load hands over.
 void BM_ResetAndPaint(benchmark::State &state)
@@ -66,7 +74,7 @@ void BM_ResetAndPaint(benchmark::State &state)
         benchmark::DoNotOptimize(grid.view.grab());
     }
 }
-BENCHMARK(BM_ResetAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResetAndPaint)->Apply(Sizes<benchmark::kMillisecond>);
 
 void BM_ScrollAndPaint(benchmark::State &state)
 {
@@ -79,7 +87,7 @@ void BM_ScrollAndPaint(benchmark::State &state)
         benchmark::DoNotOptimize(grid.view.grab());
     }
 }
-BENCHMARK(BM_ScrollAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollAndPaint)->Apply(Sizes<benchmark::kMicrosecond>);
 
 // Check-all writes every row and repaints what shows.
 void BM_CheckAllAndPaint(benchmark::State &state)
@@ -94,6 +102,6 @@ void BM_CheckAllAndPaint(benchmark::State &state)
         on = !on;
     }
 }
-BENCHMARK(BM_CheckAllAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckAllAndPaint)->Apply(Sizes<benchmark::kMicrosecond>);
 
 } // namespace

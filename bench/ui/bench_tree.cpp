@@ -16,7 +16,8 @@
 
 #include <QCoreApplication>
 
-#include "rename/dialogs.h"
+#include "support/benchsizes.h"
+#include "support/yesdialogs.h"
 #include "model/folderlisting.h"
 #include "model/folderreader.h"
 #include "model/renamelist.h"
@@ -28,10 +29,12 @@ using namespace velmaro;
 
 namespace {
 
-class SilentDialogs final : public Dialogs {
-public:
-    bool show(MessageKind, const std::string &) override { return true; }
-};
+// A folder of 1,000 and one of 100,000 files.
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    ApplyBenchSizes(b, { 1000, 100000 });
+    b->Unit(benchmark::kMillisecond);
+}
 
 // One folder of N files per N, beside an almost empty one, kept for the run.
 class Folders {
@@ -99,7 +102,7 @@ void BM_SelectInTree(benchmark::State &state)
     const int count = static_cast<int>(state.range(0));
     Folders &folders = Folders::instance();
     const std::string big = folders.withFiles(count);
-    SilentDialogs dialogs;
+    YesDialogs dialogs;
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TForm1>(dialogs, folders.small());
@@ -119,7 +122,7 @@ void BM_SelectInTree(benchmark::State &state)
     }
     state.SetLabel(std::to_string(count) + " files");
 }
-BENCHMARK(BM_SelectInTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectInTree)->Apply(Sizes);
 
 // The reference: what the core does to list the folder, into a new list as
 // the window's first load of it does.
@@ -137,7 +140,7 @@ void BM_CoreListing(benchmark::State &state)
     }
     state.SetLabel(std::to_string(count) + " files");
 }
-BENCHMARK(BM_CoreListing)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreListing)->Apply(Sizes);
 
 // The tree's own share: reading the folder's sub-folders from its entries.
 void BM_TreeReadsSubFolders(benchmark::State &state)
@@ -149,6 +152,6 @@ void BM_TreeReadsSubFolders(benchmark::State &state)
         benchmark::DoNotOptimize(ListSubFolders(reader, big));
     state.SetLabel(std::to_string(count) + " files");
 }
-BENCHMARK(BM_TreeReadsSubFolders)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeReadsSubFolders)->Apply(Sizes);
 
 } // namespace

@@ -51,7 +51,8 @@
 #include <QThread>
 
 #include "support/benchfolder.h"
-#include "rename/dialogs.h"
+#include "support/benchsizes.h"
+#include "support/yesdialogs.h"
 #include "model/folderlisting.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
@@ -122,11 +123,6 @@ TimedApplication *app()
     return static_cast<TimedApplication *>(QCoreApplication::instance());
 }
 
-class NoDialogs final : public Dialogs {
-public:
-    bool show(MessageKind, const std::string &) override { return true; }
-};
-
 QString qpath(const BenchFolder &folder)
 {
     return QFile::decodeName(QByteArray::fromStdString(folder.path()));
@@ -170,7 +166,7 @@ template <typename Done> void settle(Done done, int quietMs = 300)
 }
 
 struct Window {
-    NoDialogs dialogs;
+    YesDialogs dialogs;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<PaintWatch> paints;
     bool changed = false;
@@ -382,13 +378,7 @@ private:
 
 void Sizes(benchmark::internal::Benchmark *b)
 {
-    long max = 1000000;
-    if (const char *value = std::getenv("VELMARO_BENCH_MAX_FILES"); value && std::atol(value) > 0)
-        max = std::atol(value);
-    for (long n : { 1000L, 100000L, 1000000L }) {
-        if (n <= max)
-            b->Arg(n);
-    }
+    ApplyBenchSizes(b, { 1000, 100000, 1000000 });
     b->Unit(benchmark::kMillisecond);
 }
 
