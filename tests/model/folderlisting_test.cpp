@@ -14,6 +14,7 @@
 #include "model/encoding.h"
 #include "model/renamelist.h"
 #include "support/tempfolder.h"
+#include "support/unprivileged.h"
 
 namespace velmaro {
 namespace {
@@ -192,12 +193,33 @@ TEST_F(FolderListingTest, UnreadableFoldersGiveNoFiles)
         EXPECT_EQ(list.cell(RenameList::ColCheck, 1), "1");
         EXPECT_EQ(list.cell(RenameList::ColName, 1), "");
     }
+}
 
-    // The super-user reads any folder whatever its mode.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(m_dir.c_str(), 0), 0);
-        EXPECT_TRUE(ListFolder(m_dir).empty());
-    }
+// The super-user reads any folder whatever its mode, so as root (as in CI)
+// the listing runs as the unprivileged user "nobody". Beside the locked
+// folder, one that such a user may read lists its file, so the empty list
+// comes from the mode and not from a folder out of the user's reach.
+TEST_F(FolderListingTest, FolderItsUserMayNotReadGivesNoFiles)
+{
+    makeDir("open");
+    touch("open/a.txt");
+    makeDir("locked");
+    touch("locked/a.txt");
+    ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(path("open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(path("locked").c_str(), 0), 0);
+
+    const test::UnprivilegedRun run = test::RunUnprivileged([this]() -> std::string {
+        if (const std::size_t n = ListFolder(path("open")).size(); n != 1)
+            return "the readable folder lists " + std::to_string(n) + " files, not 1"
+                + " (can every user reach " + m_dir + "?)";
+        if (const std::size_t n = ListFolder(path("locked")).size(); n != 0)
+            return "the unreadable folder lists " + std::to_string(n) + " files";
+        return {};
+    });
+    if (!run.ran)
+        GTEST_SKIP() << "no unprivileged user to list the folder as: " << run.whyNot;
+    EXPECT_EQ(run.failure, "");
 }
 
 TEST(SortFolderFilesTest, FilesShowingTheSameCharactersKeepOneOrderWhateverTheFolderGives)
