@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 
 #include <unistd.h>
@@ -109,6 +112,22 @@ private:
         return qobject_cast<QLineEdit *>(
             test::FocusTarget(m_form.get(), QStringLiteral("MoStgEditor"), RenameList::ColNewName));
     }
+    // Resizes the window and waits until its layout fills the new size: the
+    // platform reports the new size in an event of its own, and the window
+    // lays out its widgets when that comes. False when it never does.
+    [[nodiscard]] bool resizeForm(QSize size)
+    {
+        m_form->resize(size);
+        QWidget *central = m_form->centralWidget();
+        auto *bottom = m_form->findChild<QWidget *>(QStringLiteral("pnlBottom"));
+        auto *splitter = m_form->findChild<QWidget *>(QStringLiteral("Splitter1"));
+        return QTest::qWaitFor([&] {
+            return m_form->size() == size && central->geometry().bottom() == size.height() - 1
+                && central->width() == size.width()
+                && bottom->geometry().bottom() == central->height() - 1
+                && grid()->geometry().right() == splitter->width() - 1;
+        });
+    }
     QRect cellRect(int col, int row)
     {
         return grid()->visualRect(grid()->model()->index(row - 1, col));
@@ -206,12 +225,27 @@ void TestTForm1::burstOfTreeChangesLoadsOnce()
     TForm1 &form = openForm(dir());
     waitForTreeChange();
     QSignalSpy resets(grid()->model(), &QAbstractItemModel::modelReset);
+    QElapsedTimer sinceLastSelection;
+    qint64 changedAfterMs = -1;
+    const QMetaObject::Connection timing = connect(tree(), &ShellTreeView::delayedChange, this,
+        [&] { changedAfterMs = sinceLastSelection.elapsed(); });
+    const auto disconnectTiming = qScopeGuard([&] { disconnect(timing); });
+    // A user clicking through the folders, half a delay apart: twice the
+    // delay in all. The event loop does not run between the clicks, so no
+    // timer can fire between them however slow the machine is, and a delay
+    // that each selection did not start again would be overdue at the last.
     for (const QString &folder : folders) {
-        tree()->selectFolder(folder);
-        QTest::qWait(20);
+        if (sinceLastSelection.isValid())
+            QThread::msleep(ShellTreeView::ChangeDelayMs / 2);
+        sinceLastSelection.start();
+        QVERIFY(tree()->selectFolder(folder));
     }
+    QVERIFY(tree()->changePending());
     QCOMPARE(resets.count(), 0);
     waitForTreeChange();
+    // Timers may fire a little early (by 5 % at most for this one).
+    QVERIFY2(changedAfterMs >= ShellTreeView::ChangeDelayMs * 9 / 10,
+        qPrintable(QStringLiteral("changed %1 ms after the last selection").arg(changedAfterMs)));
     QCOMPARE(resets.count(), 1);
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("file4.txt"));
 }
@@ -587,8 +621,7 @@ void TestTForm1::tabOrderSkipsCheckAll()
 void TestTForm1::growingTheWindowGrowsOnlyTheGridAndTree()
 {
     openForm(dir());
-    m_form->resize(676, 520);
-    QTest::qWait(20);
+    QVERIFY(resizeForm(QSize(676, 520)));
     auto *tabs = m_form->findChild<QWidget *>(QStringLiteral("pc1"));
     auto *button = m_form->findChild<QWidget *>(QStringLiteral("btnPrev1"));
     auto *exec = m_form->findChild<QWidget *>(QStringLiteral("btnExec"));
@@ -597,8 +630,7 @@ void TestTForm1::growingTheWindowGrowsOnlyTheGridAndTree()
     const QPoint buttonPos = button->pos();
     const QPoint execPos = exec->pos();
 
-    m_form->resize(976, 720);
-    QTest::qWait(20);
+    QVERIFY(resizeForm(QSize(976, 720)));
     QCOMPARE(tree()->width(), treeWidth);
     QCOMPARE(grid()->width(), gridSize.width() + 300);
     QCOMPARE(grid()->height(), gridSize.height() + 200);
