@@ -27,8 +27,12 @@ if(VELMARO_FUZZ)
   endif()
   target_compile_options(velmaro_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+# The sanitizers: every report ends the program (nothing is recoverable), so a
+# test cannot pass over one. A float converted to an integer that cannot hold
+# it is undefined as well, but not in GCC's "undefined" group.
 if(VELMARO_SANITIZE)
   target_compile_options(velmaro_common INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(velmaro_common INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=all)
+  target_link_options(velmaro_common INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
