@@ -279,7 +279,14 @@ TEST(EncodingTest, ExactPairRoundTripsEveryCharacter)
         if (const std::optional<std::string> cp932 = Utf16ToCp932(text)) {
             ++converted;
             ASSERT_EQ(Cp932ToUtf16(*cp932), std::optional(text)) << static_cast<int>(c);
-            ASSERT_EQ(Utf8ToCp932Lossy(*Cp932ToDiskName(*cp932)), *cp932) << static_cast<int>(c);
+            const std::optional<std::string> disk = Cp932ToDiskName(*cp932);
+            // No name on disk holds a NUL byte.
+            if (c == 0) {
+                EXPECT_EQ(disk, std::nullopt);
+                continue;
+            }
+            ASSERT_TRUE(disk.has_value()) << static_cast<int>(c);
+            ASSERT_EQ(Utf8ToCp932Lossy(*disk), *cp932) << static_cast<int>(c);
         }
     }
     EXPECT_GT(converted, 7000);
