@@ -29,10 +29,13 @@ if(VELMARO_FUZZ)
 endif()
 # The sanitizers: every report ends the program (nothing is recoverable), so a
 # test cannot pass over one. A float converted to an integer that cannot hold
-# it is undefined as well, but not in GCC's "undefined" group.
+# it is undefined as well, but not in GCC's "undefined" group. The standard
+# library checks its own preconditions too (an empty optional read, an index
+# past a vector's end), which neither sanitizer sees; its ABI stays the same.
 if(VELMARO_SANITIZE)
   target_compile_options(velmaro_common INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
+  target_compile_definitions(velmaro_common INTERFACE _GLIBCXX_ASSERTIONS)
   target_link_options(velmaro_common INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
