@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "help/aboutcommands.h"
@@ -25,6 +24,7 @@
 #include "rename/execution.h"
 #include "model/folderlisting.h"
 #include "ui/helpwindow.h"
+#include "ui/pagecontrol.h"
 #include "model/namerules.h"
 #include "edits/nametools.h"
 #include "ui/renamegrid.h"
@@ -88,7 +88,7 @@ W *placeText(
     return widget;
 }
 
-QWidget *newSheet(QTabWidget *tabs, const char *name, const QString &caption)
+QWidget *newSheet(PageControl *tabs, const char *name, const QString &caption)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(name));
@@ -146,11 +146,10 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     Splitter1->setCollapsible(1, false);
     layout->addWidget(Splitter1, 1);
 
-    pc1 = new QTabWidget(central);
+    pc1 = new PageControl(central);
     pc1->setObjectName(QStringLiteral("pc1"));
     pc1->setAccessibleName(QStringLiteral("ツール"));
-    pc1->setFixedHeight(108);
-    pc1->setUsesScrollButtons(true);
+    pc1->setOneRowHeight(108);
     layout->addWidget(pc1);
 
     pnlBottom = new QWidget(central);

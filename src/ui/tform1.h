@@ -17,13 +17,13 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
-class QTabWidget;
 
 namespace velmaro {
 
 class Dialogs;
 class Disk;
 class HelpWindow;
+class PageControl;
 struct UndoJournal;
 class RenameGrid;
 class RenameListModel;
@@ -125,7 +125,7 @@ private:
     ShellTreeView *ShellTreeView1 = nullptr;
     QSplitter *Splitter1 = nullptr;
     RenameGrid *MoStg = nullptr;
-    QTabWidget *pc1 = nullptr;
+    PageControl *pc1 = nullptr;
     QWidget *ts1 = nullptr, *ts2 = nullptr, *ts3 = nullptr, *ts4 = nullptr, *ts5 = nullptr,
             *ts6 = nullptr, *ts7 = nullptr;
     QRadioButton *rb1 = nullptr, *rb2 = nullptr;

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 
 #include "model/encoding.h"
 #include "model/namerules.h"
 #include "model/renamelist.h"
+#include "ui/pagecontrol.h"
 #include "support/scripteddialogs.h"
 #include "ui/screentext.h"
 #include "support/tempfolder.h"
@@ -156,7 +156,7 @@ void TestTools::refusedTextWarnsAndFocusesItsField()
     QFETCH(QString, button);
     QFETCH(int, tab);
     openWith({ QStringLiteral("a.txt") });
-    m_form->findChild<QTabWidget *>(QStringLiteral("pc1"))->setCurrentIndex(tab);
+    m_form->findChild<PageControl *>(QStringLiteral("pc1"))->setCurrentIndex(tab);
     apply(
         { { field, QStringLiteral("a/b:c") }, { QStringLiteral("edtOld"), QStringLiteral("a") } });
     press(button);
