@@ -1,7 +1,8 @@
 #include "edits/nametools.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -64,18 +65,93 @@ std::ptrdiff_t insertPosition(
                            : position;
 }
 
-// \p value in decimal digits, with zeros in front up to \p digits digits
-// (all its digits when it has more), written into \p out.
-void writeNumber(std::uint64_t value, int digits, std::string &out)
-{
-    char buffer[24];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view number(buffer, static_cast<std::size_t>(end.ptr - buffer));
-    out.assign(static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-                   digits - static_cast<std::ptrdiff_t>(number.size()), 0)),
-        '0');
-    out.append(number);
-}
+// The rows' numbers as text: start + k * step in decimal digits, with zeros
+// in front up to a width (all the digits when there are more). Below 10^8
+// and up to eight bytes the text is put together in a register and stored
+// at once: the copies that follow read it a word at a time, and a word read
+// back from single-byte stores stalls the processor for longer than the
+// whole number takes. The next row's number in list order is the last one
+// plus the step, added digit by digit in the same register.
+class NumberText {
+public:
+    NumberText(int digits, std::uint64_t start, std::uint64_t step)
+        : m_digits(static_cast<std::size_t>(std::max(digits, 0)))
+        , m_start(start)
+        , m_step(step)
+        , m_stepDigits(step < Limit ? eightDigits(step) : 0)
+    {
+    }
+
+    /// The text of number \p k, valid until the next call.
+    std::string_view at(std::size_t k)
+    {
+        const std::uint64_t value = m_start + m_step * k;
+        if (std::endian::native == std::endian::little && value < Limit && m_digits <= Word) {
+            const std::uint64_t digits = m_last && k == m_lastK + 1 && m_step < Limit
+                ? addDigits(m_lastDigits, m_stepDigits)
+                : eightDigits(value);
+            m_last = true;
+            m_lastK = k;
+            m_lastDigits = digits;
+            // The leading zeros are the low bytes that hold 0.
+            const std::size_t length
+                = value == 0 ? 1 : Word - static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+            const std::size_t width = std::max(length, m_digits);
+            const std::uint64_t text = (digits + 0x3030303030303030ULL) >> 8 * (Word - width);
+            std::memcpy(m_word, &text, Word);
+            return { m_word, width };
+        }
+        m_last = false;
+        std::size_t length = 1;
+        for (std::uint64_t rest = value; rest >= 10; rest /= 10)
+            ++length;
+        const std::size_t width = std::max(length, m_digits);
+        m_text.assign(width, '0');
+        std::uint64_t rest = value;
+        for (std::size_t at = width; at-- > width - length; rest /= 10)
+            m_text[at] = static_cast<char>('0' + rest % 10);
+        return m_text;
+    }
+
+private:
+    static constexpr std::size_t Word = sizeof(std::uint64_t);
+    static constexpr std::uint64_t Limit = 100000000; // 10^8: eight digits
+
+    // The eight decimal digits of \p value (below 10^8) as the values 0-9
+    // of a word's bytes, the leading digit in the lowest byte. Four digits
+    // each to two lanes, two digits each to four, one each to eight, by
+    // multiplications that divide each lane at once.
+    static std::uint64_t eightDigits(std::uint64_t value)
+    {
+        const std::uint64_t fours = value / 10000 | (value % 10000) << 32;
+        const std::uint64_t hundreds = (fours * 10486 >> 20) & (0x7FULL << 32 | 0x7FULL);
+        const std::uint64_t twos = (fours - 100 * hundreds) << 16 | hundreds;
+        const std::uint64_t tens = (twos * 103 >> 10) & 0x000F000F000F000FULL;
+        return (twos - 10 * tens) << 8 | tens;
+    }
+
+    // The digits of the sum of two numbers in eightDigits() form, whose sum
+    // is below 10^8. With the last digit in the lowest byte, each byte plus
+    // 246 carries into the next exactly when its digits add up to 10 or more;
+    // the bytes that did not carry get their 246 back.
+    static std::uint64_t addDigits(std::uint64_t a, std::uint64_t b)
+    {
+        std::uint64_t sum = __builtin_bswap64(a) + __builtin_bswap64(b) + 0xF6F6F6F6F6F6F6F6ULL;
+        const std::uint64_t kept = (sum & 0x8080808080808080ULL) >> 7;
+        sum -= kept * 0xF6;
+        return __builtin_bswap64(sum);
+    }
+
+    std::size_t m_digits;
+    std::uint64_t m_start;
+    std::uint64_t m_step;
+    std::uint64_t m_stepDigits;
+    bool m_last = false; // m_lastK and m_lastDigits hold the last number made
+    std::size_t m_lastK = 0;
+    std::uint64_t m_lastDigits = 0;
+    alignas(std::uint64_t) char m_word[Word] = {};
+    std::string m_text;
+};
 
 // For each row that the tools edit, in list order, its place in the order of
 // the files' modification times: oldest first, equal times in list order,
@@ -182,22 +258,18 @@ void NumberRows(RenameList &list, const NumberOptions &options, FileTimeReader *
         ? timeRanks(list, times)
         : std::vector<std::size_t> {};
     std::size_t row = 0; // the edited rows so far
-    std::string number;
+    NumberText text(options.digits, options.start, options.step);
     list.editNewNames([&](const RenameList::EditSource &source, std::string &out) {
-        const std::size_t k = ranks.empty() ? row : ranks[row];
+        const std::string_view number = text.at(ranks.empty() ? row : ranks[row]);
         ++row;
-        writeNumber(std::uint64_t { options.start } + std::uint64_t { options.step } * k,
-            options.digits, number);
-        if (options.place == NumberPlace::WholeName) {
-            out.assign(number);
-            if (options.keepExtension)
-                out.append(source.fileExt);
-        } else {
+        if (options.place == NumberPlace::WholeName)
+            InsertAt(
+                {}, 1, number, out, options.keepExtension ? source.fileExt : std::string_view());
+        else
             InsertAt(source.workingName,
                 insertPosition(
                     source, options.place == NumberPlace::BeforeExtension, options.position),
                 number, out);
-        }
         return true;
     });
 }

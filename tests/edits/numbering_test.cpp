@@ -255,6 +255,51 @@ TEST(NumberingTest, TimeOrderAsksOnlyForTheEditedRowsByTheirNamesOnDisk)
     EXPECT_EQ(NewNames(list), (std::vector<std::string> { "003", "001", "002", "", "" }));
 }
 
+// The numbers are made in a word at a time below 10^8, by adding the step to
+// the last one in list order: each must read as its plain decimal form, on
+// both sides of every digit count and of 10^8, in either order.
+TEST(NumberingTest, NumbersReadAsTheirPlainDecimalDigits)
+{
+    const auto plain = [](std::uint64_t value, int digits) {
+        std::string text = std::to_string(value);
+        if (static_cast<int>(text.size()) < digits)
+            text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+        return text;
+    };
+    constexpr int Rows = 25;
+    std::vector<Row> rows;
+    std::map<std::string, FileTime> newestFirst;
+    for (int i = 0; i < Rows; ++i) {
+        rows.push_back({ "r" + std::to_string(100 + i) });
+        newestFirst[rows.back().name] = { 1000 - i, 0 };
+    }
+    for (const std::uint32_t start :
+        { 0u, 1u, 7u, 95u, 9999990u, 99999980u, 99999999u, 100000000u, 4294967295u }) {
+        for (const std::uint32_t step : { 1u, 3u, 10u, 9999u, 4294967295u }) {
+            for (const int digits : { 0, 1, 3, 8, 9, 12 }) {
+                for (const bool byTime : { false, true }) {
+                    SCOPED_TRACE(testing::Message()
+                        << "start " << start << ", step " << step << ", digits " << digits
+                        << (byTime ? ", by time" : ""));
+                    RenameList list = MakeList(rows);
+                    NumberOptions options = Counting(WholeName(false), start, step, digits);
+                    FixedTimes times(newestFirst);
+                    if (byTime)
+                        options.order = NumberOrder::ModifiedTime;
+                    NumberRows(list, options, &times);
+                    for (int i = 0; i < Rows; ++i) {
+                        const std::uint64_t k
+                            = static_cast<std::uint64_t>(byTime ? Rows - 1 - i : i);
+                        ASSERT_EQ(list.cell(RenameList::ColNewName, i + 1),
+                            plain(std::uint64_t { start } + std::uint64_t { step } * k, digits))
+                            << "row " << i + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // \p path's modification time set to \p seconds and \p nanoseconds; a link's
 // own time, not its target's.
 void SetTime(const std::string &path, long seconds, long nanoseconds = 0)
