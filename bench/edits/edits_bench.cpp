@@ -387,21 +387,16 @@ BENCHMARK_CAPTURE(BM_WidthMacNames, ToHalf, WidthDirection::ToHalfWidth) VELMARO
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string copy = "BM_CopyWorkingName";
-    for (const std::string &rows : reporter.argsOf(copy)) {
-        const double copyMs = reporter.median(copy, rows) * 1e3;
-        std::printf("%s rows: copy loop %.2f ms\n", rows.c_str(), copyMs);
-        for (const char *tool : { "BM_Insert", "BM_Delete", "BM_Swap", "BM_ReplaceOnce",
-                 "BM_WidthToFull", "BM_CaseToLower", "BM_Number", "BM_NumberName" }) {
-            if (const double ms = reporter.median(tool, rows) * 1e3; ms > 0)
-                std::printf("  %s %.2f ms = %.2f x copy\n", tool, ms, ms / copyMs);
+    return RunBenchmarks(argc, argv, [](const MedianReporter &reporter) {
+        const std::string copy = "BM_CopyWorkingName";
+        for (const std::string &rows : reporter.argsOf(copy)) {
+            const double copyMs = reporter.median(copy, rows) * 1e3;
+            std::printf("%s rows: copy loop %.2f ms\n", rows.c_str(), copyMs);
+            for (const char *tool : { "BM_Insert", "BM_Delete", "BM_Swap", "BM_ReplaceOnce",
+                     "BM_WidthToFull", "BM_CaseToLower", "BM_Number", "BM_NumberName" }) {
+                if (const double ms = reporter.median(tool, rows) * 1e3; ms > 0)
+                    std::printf("  %s %.2f ms = %.2f x copy\n", tool, ms, ms / copyMs);
+            }
         }
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -117,17 +117,12 @@ BENCHMARK(BM_NumberByTime)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::string &files : reporter.argsOf("BM_NumberByTime")) {
-        const double tool = reporter.median("BM_NumberByTime", files) * 1e3;
-        const double bare = reporter.median("BM_BareStatAndSort", files) * 1e3;
-        std::printf("%s files: by time %.2f ms, bare fstatat and sort %.2f ms = %.2f x\n",
-            files.c_str(), tool, bare, tool / bare);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const MedianReporter &reporter) {
+        for (const std::string &files : reporter.argsOf("BM_NumberByTime")) {
+            const double tool = reporter.median("BM_NumberByTime", files) * 1e3;
+            const double bare = reporter.median("BM_BareStatAndSort", files) * 1e3;
+            std::printf("%s files: by time %.2f ms, bare fstatat and sort %.2f ms = %.2f x\n",
+                files.c_str(), tool, bare, tool / bare);
+        }
+    });
 }

@@ -37,4 +37,16 @@ std::vector<std::string> MedianReporter::argsOf(const std::string &function) con
     return args;
 }
 
+int RunBenchmarks(int argc, char **argv, const std::function<void(const MedianReporter &)> &ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    ratios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace velmaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,5 +26,10 @@ public:
 private:
     std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
 };
+
+/// The body of a benchmark program's main(): runs the benchmarks that the
+/// command line asks for with a MedianReporter, then calls \p ratios with it
+/// to print the ratios. Returns main()'s exit status.
+int RunBenchmarks(int argc, char **argv, const std::function<void(const MedianReporter &)> &ratios);
 
 } // namespace velmaro

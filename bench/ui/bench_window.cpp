@@ -411,21 +411,16 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TimedApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::string &files : reporter.argsOf("BM_CoreListing")) {
-        const double coreMs = reporter.median("BM_CoreListing", files) * 1e3;
-        const double bareMs = reporter.median("BM_BareListing", files) * 1e3;
-        const double windowMs = reporter.median("BM_WindowStart", files) * 1e3;
-        const double cancelMs = reporter.median("BM_CancelReload", files) * 1e3;
-        std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
-                    " cancel %.1f ms = %.2f x bare, %.2f x core\n",
-            files.c_str(), coreMs, bareMs, windowMs, windowMs / coreMs, cancelMs, cancelMs / bareMs,
-            cancelMs / coreMs);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const MedianReporter &reporter) {
+        for (const std::string &files : reporter.argsOf("BM_CoreListing")) {
+            const double coreMs = reporter.median("BM_CoreListing", files) * 1e3;
+            const double bareMs = reporter.median("BM_BareListing", files) * 1e3;
+            const double windowMs = reporter.median("BM_WindowStart", files) * 1e3;
+            const double cancelMs = reporter.median("BM_CancelReload", files) * 1e3;
+            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
+                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
+                files.c_str(), coreMs, bareMs, windowMs, windowMs / coreMs, cancelMs,
+                cancelMs / bareMs, cancelMs / coreMs);
+        }
+    });
 }

@@ -19,11 +19,10 @@ const QStringList Captions = { QStringLiteral("追加"), QStringLiteral("削除"
     QStringLiteral("前後入替"), QStringLiteral("置換"), QStringLiteral("全角/半角"),
     QStringLiteral("大文字/小文字"), QStringLiteral("検索"), QStringLiteral("連番") };
 
-QFont windowFont()
+// A font for Japanese captions; both bars of a comparison take it alike.
+QFont captionFont()
 {
     QFont font;
-    font.setFamilies({ QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif") });
     font.setPixelSize(12);
     return font;
 }
@@ -64,7 +63,7 @@ private:
 void TestPageControl::init()
 {
     m_window = std::make_unique<QWidget>();
-    m_window->setFont(windowFont());
+    m_window->setFont(captionFont());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new PageControl(m_window.get());
@@ -90,7 +89,7 @@ void TestPageControl::oneRowLooksAsQTabWidgetDrawsIt()
 {
     showAt(676);
     QWidget other;
-    other.setFont(windowFont());
+    other.setFont(captionFont());
     auto *layout = new QVBoxLayout(&other);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *tabs = new QTabWidget(&other);
