@@ -3,7 +3,11 @@
 // cell: the floor that any tool writing ColNewName pays. Every iteration
 // starts from the same freshly loaded list (restored outside the timing), so
 // tools that add up do not grow the names from one iteration to the next.
+// Each tool's ratio to the copy loop, from the medians of the repetitions of
+// one run, is printed at the end:
+//   bench_edits --benchmark_filter='^BM_[A-Za-z]+/100000$' --benchmark_repetitions=5
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -13,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include "support/benchsizes.h"
+#include "support/medianreporter.h"
+
 #include "model/encoding.h"
 #include "edits/nametools.h"
 #include "rename/renameplan.h"
@@ -123,6 +129,20 @@ void CaseToLowerTool(RenameList &list)
     ConvertCase(list, CaseDirection::ToLower);
 }
 
+// Numbering in list order: the number in front of each name, and the number
+// in place of the name with the file's extension after it.
+void NumberTool(RenameList &list)
+{
+    NumberRows(list, {});
+}
+
+void NumberNameTool(RenameList &list)
+{
+    NumberOptions options;
+    options.place = NumberPlace::WholeName;
+    NumberRows(list, options);
+}
+
 // Keeps every row where it is.
 void FilterKeepAllIgnoreCaseTool(RenameList &list)
 {
@@ -176,6 +196,14 @@ void BM_WidthToHalf(benchmark::State &state)
 void BM_CaseToLower(benchmark::State &state)
 {
     RunOverList(state, CaseToLowerTool);
+}
+void BM_Number(benchmark::State &state)
+{
+    RunOverList(state, NumberTool);
+}
+void BM_NumberName(benchmark::State &state)
+{
+    RunOverList(state, NumberNameTool);
 }
 void BM_FilterKeepAllIgnoreCase(benchmark::State &state)
 {
@@ -334,6 +362,8 @@ BENCHMARK(BM_ReplaceEveryZero) VELMARO_LIST_SIZES;
 BENCHMARK(BM_WidthToFull) VELMARO_LIST_SIZES;
 BENCHMARK(BM_WidthToHalf) VELMARO_LIST_SIZES;
 BENCHMARK(BM_CaseToLower) VELMARO_LIST_SIZES;
+BENCHMARK(BM_Number) VELMARO_LIST_SIZES;
+BENCHMARK(BM_NumberName) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepAllIgnoreCase) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterKeepFew) VELMARO_LIST_SIZES;
 BENCHMARK(BM_FilterMoveAll) VELMARO_LIST_SIZES;
@@ -346,6 +376,7 @@ VELMARO_PREVIEW(Insert, false);
 VELMARO_PREVIEW(InsertNewText, false);
 VELMARO_PREVIEW(Replace, false);
 VELMARO_PREVIEW(WidthToFull, false);
+VELMARO_PREVIEW(Number, false);
 VELMARO_PREVIEW(DeleteAll, false);
 VELMARO_PREVIEW(FilterKeepFew, true);
 BENCHMARK_CAPTURE(BM_LongNames, CopyWorkingName, CopyTool) VELMARO_LIST_SIZES;
@@ -362,4 +393,18 @@ BENCHMARK_CAPTURE(BM_WidthMacNames, ToHalf, WidthDirection::ToHalfWidth) VELMARO
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv, [](const MedianReporter &reporter) {
+        const std::string copy = "BM_CopyWorkingName";
+        for (const std::string &rows : reporter.argsOf(copy)) {
+            const double copyMs = reporter.median(copy, rows) * 1e3;
+            std::printf("%s rows: copy loop %.2f ms\n", rows.c_str(), copyMs);
+            for (const char *tool : { "BM_Insert", "BM_Delete", "BM_Swap", "BM_ReplaceOnce",
+                     "BM_WidthToFull", "BM_CaseToLower", "BM_Number", "BM_NumberName" }) {
+                if (const double ms = reporter.median(tool, rows) * 1e3; ms > 0)
+                    std::printf("  %s %.2f ms = %.2f x copy\n", tool, ms, ms / copyMs);
+            }
+        }
+    });
+}

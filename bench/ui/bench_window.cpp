@@ -14,12 +14,14 @@
 //  BM_CancelReload    "キャンセル" on the settled window until the grid has
 //                     painted: the reload after 実行 and 元に戻す is the same
 //                     LoadFileList.
-//  BM_ToolButton      the replace tool's button on the settled window, with
-//                     a new text each time, until the grid has painted the
-//                     new names. Counters: slowest_ms (the slowest of these
-//                     runs), marks_ms (until the marks of every row are
-//                     known), longest_event_ms (the longest event from the
-//                     click until then: a slice of the marks or a paint).
+//  BM_ToolButton      a tool's button on the settled window, with new
+//                     options each time, until the grid has painted the new
+//                     names, which that first paint must show (replace: the
+//                     last run's text by a new one; number: a new start, the
+//                     number taking the name's place). Counters: slowest_ms (the slowest of
+//                     these runs), marks_ms (until the marks of every row
+//                     are known), longest_event_ms (the longest event from
+//                     the click until then: a slice of the marks or a paint).
 //  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
 //                     window, both in this process after a reset of the peak.
 //
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +47,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +56,7 @@
 
 #include "support/benchfolder.h"
 #include "support/benchsizes.h"
+#include "support/medianreporter.h"
 #include "support/yesdialogs.h"
 #include "model/folderlisting.h"
 #include "ui/renamegrid.h"
@@ -147,11 +152,14 @@ public:
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
             paintedAt = Clock::now();
+            if (onFirstPaint)
+                onFirstPaint();
         }
         return false;
     }
     bool painted = false;
     Clock::time_point paintedAt;
+    std::function<void()> onFirstPaint; // runs as the first paint begins
 };
 
 // Runs the event loop until \p done holds and no event came for \p quietMs.
@@ -261,27 +269,62 @@ void BM_CancelReload(benchmark::State &state)
     }
 }
 
-void BM_ToolButton(benchmark::State &state)
+// A tool as BM_ToolButton presses it: \p set gives its controls the options
+// of run \p run; the first row's new name must then read \p firstName(run).
+struct ToolPress {
+    const char *button;
+    std::function<void(TForm1 &form, int run)> set;
+    std::function<QString(const QString &name, int run)> firstName;
+};
+
+const ToolPress ReplacePress = {
+    "btnPrev4",
+    // Each run replaces the text of the run before, as the new names hold it.
+    [](TForm1 &form, int run) {
+        form.findChild<QLineEdit *>(QStringLiteral("edtOld"))
+            ->setText(run == 1 ? QStringLiteral("abc") : QStringLiteral("x%1").arg(run - 1));
+        form.findChild<QLineEdit *>(QStringLiteral("edtNew"))
+            ->setText(QStringLiteral("x%1").arg(run));
+    },
+    [](const QString &name, int run) {
+        return QString(name).replace(QStringLiteral("abc"), QStringLiteral("x%1").arg(run));
+    },
+};
+
+const ToolPress NumberPress = {
+    "btnPrev8",
+    [](TForm1 &form, int run) {
+        form.findChild<QAbstractButton *>(QStringLiteral("rb8Name"))->setChecked(true);
+        form.findChild<QLineEdit *>(QStringLiteral("edt8Start"))->setText(QString::number(run));
+    },
+    [](const QString &, int run) { return QStringLiteral("%1.jpg").arg(run, 3, 10, QChar(u'0')); },
+};
+
+void BM_ToolButton(benchmark::State &state, const ToolPress &tool)
 {
     const BenchFolder &files = folder(state.range(0));
     Window window(qpath(files));
     settle([&] { return window.changed && window.paints->painted; }, 2000);
     auto *model = static_cast<RenameListModel *>(window.grid()->model());
-    window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
-    auto *newText = window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"));
-    auto *replace = window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
+    auto *button = window.form->findChild<QPushButton *>(QString::fromLatin1(tool.button));
+    const QString firstName = model->index(0, RenameList::ColName).data().toString();
     double marks = 0, longest = 0, slowest = 0;
     int run = 0;
+    QString painted;
+    window.paints->onFirstPaint
+        = [&] { painted = model->index(0, RenameList::ColNewName).data().toString(); };
     for (auto _ : state) {
-        newText->setText(QStringLiteral("x%1").arg(run++));
+        tool.set(*window.form, ++run);
         window.paints->painted = false;
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
-        replace->click();
+        button->click();
         settle([&] { return window.paints->painted; }, 0);
         const double ms = msSince(start, window.paints->paintedAt);
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
+        if (painted != tool.firstName(firstName, run))
+            state.SkipWithError("the first paint after the click did not show the new names");
         settle([&] { return !model->marksPending(); }, 0);
         marks += msSince(start, app()->lastEventEnd);
         if (app()->longestEventMs > longest) {
@@ -338,44 +381,6 @@ void BM_PeakMemory(benchmark::State &state)
     }
 }
 
-// Prints the runs and then the ratios of the medians, per folder size.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.run_name.function_name][run.run_name.args].push_back(
-                    run.real_accumulated_time / static_cast<double>(run.iterations));
-        }
-    }
-
-    void printRatios()
-    {
-        for (const auto &[args, core] : m_times["BM_CoreListing"]) {
-            const double coreMs = median(core);
-            const double bareMs = median(m_times["BM_BareListing"][args]);
-            const double windowMs = median(m_times["BM_WindowStart"][args]);
-            const double cancelMs = median(m_times["BM_CancelReload"][args]);
-            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
-                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
-                args.c_str(), coreMs * 1e3, bareMs * 1e3, windowMs * 1e3, windowMs / coreMs,
-                cancelMs * 1e3, cancelMs / bareMs, cancelMs / coreMs);
-        }
-    }
-
-private:
-    static double median(std::vector<double> v)
-    {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
-};
-
 void Sizes(benchmark::internal::Benchmark *b)
 {
     ApplyBenchSizes(b, { 1000, 100000, 1000000 });
@@ -388,19 +393,24 @@ BENCHMARK(BM_BareListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CoreListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CancelReload)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_WindowStart)->Apply(Sizes)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_ToolButton)->Apply(Sizes)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ToolButton, replace, ReplacePress)->Apply(Sizes)->UseManualTime();
+BENCHMARK_CAPTURE(BM_ToolButton, number, NumberPress)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PeakMemory)->Apply(Sizes)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TimedApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const MedianReporter &reporter) {
+        for (const std::string &files : reporter.argsOf("BM_CoreListing")) {
+            const double coreMs = reporter.median("BM_CoreListing", files) * 1e3;
+            const double bareMs = reporter.median("BM_BareListing", files) * 1e3;
+            const double windowMs = reporter.median("BM_WindowStart", files) * 1e3;
+            const double cancelMs = reporter.median("BM_CancelReload", files) * 1e3;
+            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
+                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
+                files.c_str(), coreMs, bareMs, windowMs, windowMs / coreMs, cancelMs,
+                cancelMs / bareMs, cancelMs / coreMs);
+        }
+    });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "edits/charconvert.h"
+#include "model/filetimereader.h"
 #include "model/renamelist.h"
 
-// The six tools that compute new names in the rename list. Each walks the data
+// The seven tools that compute new names in the rename list. Each walks the data
 // rows from first to last, acts only on checked rows (ColCheck exactly "1")
 // whose file name is exact (a row whose name shows "?" for a character that
 // could not be held gets no new name from a tool, only from the user's typing),
@@ -95,5 +97,41 @@ void ConvertWidth(RenameList &list, const WidthOptions &options);
 /// Converts the whole working name, extension included, of every checked row
 /// to lower or upper case (AnsiLowerCase, AnsiUpperCase).
 void ConvertCase(RenameList &list, CaseDirection direction);
+
+/// Where the numbering tool writes the number.
+enum class NumberPlace {
+    AtPosition, ///< inserted at a byte position, as the insert tool inserts
+    BeforeExtension, ///< inserted just before the extension, as the insert tool does
+    WholeName, ///< the number takes the place of the working name
+};
+
+/// In which order the numbering tool counts the rows.
+enum class NumberOrder {
+    List, ///< the rows' order in the list
+    ModifiedTime, ///< oldest file first; equal times keep their list order
+};
+
+/// Options of the numbering tool.
+struct NumberOptions {
+    NumberPlace place = NumberPlace::AtPosition;
+    int position = 1; ///< for AtPosition: 1-based byte position of the number's first byte
+    /// For WholeName: the number takes the place of the name less its
+    /// extension, and ColExt follows; else the number is the whole name.
+    bool keepExtension = true;
+    std::uint32_t start = 1; ///< the first row's number
+    std::uint32_t step = 1; ///< added for each following row
+    int digits = 3; ///< zero-padded to this many digits; a longer number is written in full
+    NumberOrder order = NumberOrder::List;
+};
+
+/// Numbers the checked rows: the k-th row that the tool edits (from 0, in
+/// list order, or in the order of the files' modification times) gets the
+/// number start + k * step, placed into its working name by the insert
+/// tool's position rules (AtPosition, BeforeExtension) or taking its place
+/// (WholeName). For ModifiedTime the time of each edited row's file is read
+/// once from \p times, by its name on disk; the rows whose time is unknown
+/// (\p times null, or a file that cannot be read) follow all the others, in
+/// their list order. Nothing else touches the disk.
+void NumberRows(RenameList &list, const NumberOptions &options, FileTimeReader *times = nullptr);
 
 } // namespace velmaro

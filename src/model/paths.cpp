@@ -24,6 +24,14 @@ std::vector<std::string_view> PathNames(std::string_view path)
     return names;
 }
 
+bool IsBareName(std::string_view name) noexcept
+{
+    // Two scans for single bytes (memchr) are far cheaper than find_first_of,
+    // which runs once per row of an execution.
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
 std::string JoinPathNames(const std::vector<std::string_view> &names)
 {
     std::string path;

@@ -17,6 +17,10 @@ namespace velmaro {
 /// for none.
 [[nodiscard]] std::string JoinPathNames(const std::vector<std::string_view> &names);
 
+/// True when \p name is a bare file name that stays in its folder: not empty,
+/// not "." or "..", and without a "/" or a NUL byte.
+[[nodiscard]] bool IsBareName(std::string_view name) noexcept;
+
 /// \p folder and \p name joined by one "/" ("/" and "usr" give "/usr").
 [[nodiscard]] std::string JoinPath(const std::string &folder, std::string_view name);
 

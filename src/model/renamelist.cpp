@@ -93,7 +93,7 @@ bool RenameList::holdsFiles(const std::vector<std::string> &diskNames) const
         // A blank row is no file: such a list holds no folder's files.
         if (r.name.empty())
             return false;
-        rows.insert(r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk));
+        rows.insert(diskOf(r));
     }
     // As many distinct names as rows, each the name of a row: then every row
     // is one of them, and none twice.

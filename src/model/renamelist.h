@@ -111,8 +111,7 @@ public:
     {
         if (!inRange(row))
             return {};
-        const Row &r = rowAt(row);
-        return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
+        return diskOf(rowAt(row));
     }
 
     /// False when the file name of data row \p row shows "?" for something
@@ -145,6 +144,10 @@ public:
     /// it for the result, handing its buffer on to the next row.
     template <typename Edit> void editNewNames(Edit edit);
 
+    /// Calls \p visit(diskName) with the exact name on disk of the file of
+    /// each data row that editNewNames() edits, in the same order.
+    template <typename Visit> void forEachEditedRow(Visit visit) const;
+
     /// Calls \p keep(name) with the file name (ColName) of each data row,
     /// first to last, and keeps the rows for which it returns true, in their
     /// order, as a load of their files would write them: checked "1", no new
@@ -164,6 +167,12 @@ private:
     };
 
     [[nodiscard]] bool inRange(int row) const noexcept { return row >= 1 && row < rowCount(); }
+    // The rows a tool edits: checked, and with a file name that is exact.
+    static bool isEdited(const Row &r) noexcept { return r.check == '1' && r.exact; }
+    static std::string_view diskOf(const Row &r) noexcept
+    {
+        return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
+    }
     [[nodiscard]] const Row &rowAt(int row) const noexcept
     {
         return m_rows[static_cast<std::size_t>(row - 1)];
@@ -183,7 +192,7 @@ template <typename Edit> void RenameList::editNewNames(Edit edit)
 {
     std::string spare;
     for (Row &r : m_rows) {
-        if (r.check != '1' || !r.exact)
+        if (!isEdited(r))
             continue;
         const std::string_view ext(r.name.data() + r.baseLength, r.name.size() - r.baseLength);
         if (r.newName.empty()) {
@@ -194,6 +203,14 @@ template <typename Edit> void RenameList::editNewNames(Edit edit)
         } else if (edit(EditSource { r.newName, ext, std::string_view::npos }, spare)) {
             r.newName.swap(spare);
         }
+    }
+}
+
+template <typename Visit> void RenameList::forEachEditedRow(Visit visit) const
+{
+    for (const Row &r : m_rows) {
+        if (isEdited(r))
+            visit(diskOf(r));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/folderid.h"
+#include "model/paths.h" // IsBareName, which every rename checks its names with
 
 namespace velmaro {
 
@@ -65,10 +66,6 @@ public:
 /// name (a number before the "-" from the second attempt on), cut at a
 /// whole UTF-8 character so that it fits MaxDiskNameBytes.
 [[nodiscard]] std::string TemporaryName(std::string_view name, int attempt);
-
-/// True when \p name is a bare file name that stays in its folder: not empty,
-/// not "." or "..", and without a "/" or a NUL byte.
-[[nodiscard]] bool IsBareName(std::string_view name) noexcept;
 
 /// The identity of the folder that \p path leads to now (links followed); an
 /// unknown identity when there is none.

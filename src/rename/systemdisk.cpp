@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "model/direntries.h"
+#include "model/folderid.h"
+#include "model/paths.h"
 
 namespace velmaro {
 namespace {
@@ -145,22 +147,12 @@ int SystemDisk::changeFolder(const std::string &path, const FolderId &expected)
     std::unique_ptr<char, FreeDeleter> real(realpath(path.c_str(), nullptr));
     if (!real)
         return errno;
-    // O_PATH: renames relative to the handle need search permission only,
-    // which is checked below as a change of directory would check it.
-    const int fd = open(real.get(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenExpectedFolder(real.get(), expected);
     if (fd < 0)
         return errno;
-    // The handle, not the path, is compared: whatever the path leads to by
-    // now, the renames go where the check looked.
-    struct stat st;
-    int err = 0;
-    if (fstat(fd, &st) != 0)
-        err = errno;
-    else if (FolderId { st.st_dev, st.st_ino } != expected || !expected.known())
-        err = ENOENT;
-    else if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0)
-        err = errno;
-    if (err != 0) {
+    // The renames need search permission, which a change of directory checks.
+    if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        const int err = errno;
         close(fd);
         return err;
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "help/aboutcommands.h"
@@ -25,6 +25,7 @@
 #include "rename/execution.h"
 #include "model/folderlisting.h"
 #include "ui/helpwindow.h"
+#include "ui/pagecontrol.h"
 #include "model/namerules.h"
 #include "edits/nametools.h"
 #include "ui/renamegrid.h"
@@ -33,6 +34,7 @@
 #include "ui/screentext.h"
 #include "ui/shelltreeview.h"
 #include "rename/systemdisk.h"
+#include "model/systemfiletimereader.h"
 #include "ui/treesplitter.h"
 #include "ui/tsanumedit.h"
 
@@ -88,7 +90,7 @@ W *placeText(
     return widget;
 }
 
-QWidget *newSheet(QTabWidget *tabs, const char *name, const QString &caption)
+QWidget *newSheet(PageControl *tabs, const char *name, const QString &caption)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(name));
@@ -146,11 +148,10 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     Splitter1->setCollapsible(1, false);
     layout->addWidget(Splitter1, 1);
 
-    pc1 = new QTabWidget(central);
+    pc1 = new PageControl(central);
     pc1->setObjectName(QStringLiteral("pc1"));
     pc1->setAccessibleName(QStringLiteral("ツール"));
-    pc1->setFixedHeight(108);
-    pc1->setUsesScrollButtons(true);
+    pc1->setOneRowHeight(108);
     layout->addWidget(pc1);
 
     pnlBottom = new QWidget(central);
@@ -295,6 +296,50 @@ void TForm1::buildTabs()
         ts7, "chbBS", QStringLiteral("大文字/小文字を区別しない"), 344, 8, 169, 17);
     chbBS->setChecked(true);
     btnPrev7 = placeText<QPushButton>(ts7, "btnPrev7", QStringLiteral("検索"), 584, 53, 75, 25);
+
+    ts8 = newSheet(pc1, "ts8", QStringLiteral("連番"));
+    rb8Pos = place<QRadioButton>(
+        ts8, "rb8Pos", QStringLiteral("位置を指定して番号を付ける"), 8, 8, 17, 17);
+    rb8Pos->setChecked(true);
+    edt8from
+        = place<TSaNumEdit>(ts8, "edt8from", QStringLiteral("番号を付ける位置"), 32, 8, 33, 20);
+    edt8from->setText(QStringLiteral("1"));
+    edt8from->setAttribute(Qt::WA_InputMethodEnabled, false);
+    placeText<QLabel>(ts8, "Label9", QStringLiteral("文字目に"), 72, 12);
+    rb8End = placeText<QRadioButton>(ts8, "rb8End", QStringLiteral("　最後尾に"), 8, 32, 81, 17);
+    rb8Name = placeText<QRadioButton>(
+        ts8, "rb8Name", QStringLiteral("　ファイル名を番号にする"), 8, 56, 161, 17);
+    cb8 = placeText<QCheckBox>(ts8, "cb8", QStringLiteral("拡張子は変更しない"), 176, 56, 137, 17);
+    cb8->setChecked(true);
+    cb8->setEnabled(false);
+    auto *places = new QButtonGroup(ts8);
+    for (QRadioButton *button : { rb8Pos, rb8End, rb8Name })
+        places->addButton(button);
+    placeText<QLabel>(ts8, "Label10", QStringLiteral("開始番号"), 232, 12);
+    edt8Start = place<TSaNumEdit>(ts8, "edt8Start", QStringLiteral("開始番号"), 288, 8, 57, 20);
+    edt8Start->setIntegerLength(6);
+    placeText<QLabel>(ts8, "Label11", QStringLiteral("増分"), 360, 12);
+    edt8Step = place<TSaNumEdit>(ts8, "edt8Step", QStringLiteral("増分"), 392, 8, 41, 20);
+    edt8Step->setIntegerLength(4);
+    edt8Step->setMinimum(1);
+    placeText<QLabel>(ts8, "Label12", QStringLiteral("桁数"), 448, 12);
+    edt8Digits = place<TSaNumEdit>(ts8, "edt8Digits", QStringLiteral("桁数"), 480, 8, 25, 20);
+    edt8Digits->setIntegerLength(1);
+    edt8Digits->setMinimum(1);
+    for (TSaNumEdit *field : { edt8Start, edt8Step, edt8Digits })
+        field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edt8Start->setText(QStringLiteral("1"));
+    edt8Step->setText(QStringLiteral("1"));
+    edt8Digits->setText(QStringLiteral("3"));
+    placeText<QLabel>(ts8, "Label13", QStringLiteral("順番"), 232, 34);
+    rb8List = placeText<QRadioButton>(ts8, "rb8List", QStringLiteral("一覧の順"), 288, 32, 81, 17);
+    rb8List->setChecked(true);
+    rb8Time
+        = placeText<QRadioButton>(ts8, "rb8Time", QStringLiteral("更新日時の順"), 376, 32, 105, 17);
+    auto *orders = new QButtonGroup(ts8);
+    for (QRadioButton *button : { rb8List, rb8Time })
+        orders->addButton(button);
+    btnPrev8 = placeText<QPushButton>(ts8, "btnPrev8", QStringLiteral("連番"), 584, 53, 75, 25);
 }
 
 void TForm1::buildBottomStrip()
@@ -353,6 +398,17 @@ void TForm1::setTabOrders()
         rbExcept,
         btnPrev7,
         chbBS,
+        rb8Pos,
+        rb8End,
+        rb8Name,
+        edt8from,
+        cb8,
+        edt8Start,
+        edt8Step,
+        edt8Digits,
+        rb8List,
+        rb8Time,
+        btnPrev8,
         btnExec,
         btnCancel,
         btnBkup,
@@ -384,6 +440,9 @@ void TForm1::wireEvents()
     connect(btnPrev5, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev5Click));
     connect(btnPrev6, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev6Click));
     connect(btnPrev7, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev7Click));
+    connect(btnPrev8, &QPushButton::clicked, this, unlessBusy(&TForm1::btnPrev8Click));
+    // The extension box belongs to the number that takes the name's place.
+    connect(rb8Name, &QRadioButton::toggled, cb8, &QCheckBox::setEnabled);
     connect(btnExec, &QPushButton::clicked, this, unlessBusy(&TForm1::btnExecClick));
     connect(btnCancel, &QPushButton::clicked, this, unlessBusy(&TForm1::btnCancelClick));
     connect(btnBkup, &QPushButton::clicked, this, unlessBusy(&TForm1::btnBkupClick));
@@ -445,8 +504,9 @@ bool TForm1::LoadFileList()
         std::vector<std::string> unlisted;
         std::vector<std::string> folders;
         bool foldsCase = false;
-        std::vector<std::string> names = ReadFolderFiles(
-            ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted, &foldsCase, &folders);
+        m_listedPath = ShellTreeView1->selectedPathBytes();
+        std::vector<std::string> names
+            = ReadFolderFiles(m_listedPath, &m_listedFolder, &unlisted, &foldsCase, &folders);
         any = !names.empty();
         m_model->setFolderNames(unlisted, foldsCase, folders);
         if (m_list.holdsFiles(names)) {
@@ -630,6 +690,31 @@ void TForm1::btnPrev7Click()
     listReset([&] { FilterRows(m_list, options); });
     // The filter leaves every row checked; cbAll records that decision.
     cbAll->setChecked(true);
+}
+
+void TForm1::btnPrev8Click()
+{
+    MoStg->closeOpenEditor();
+    NumberOptions options;
+    options.place = rb8Name->isChecked() ? NumberPlace::WholeName
+        : rb8End->isChecked()            ? NumberPlace::BeforeExtension
+                                         : NumberPlace::AtPosition;
+    options.position = edt8from->value();
+    options.keepExtension = cb8->isChecked();
+    options.start = static_cast<std::uint32_t>(edt8Start->value());
+    options.step = static_cast<std::uint32_t>(edt8Step->value());
+    options.digits = edt8Digits->value();
+    if (rb8List->isChecked()) {
+        NumberRows(m_list, options);
+    } else {
+        // The times of the listed files, read now, in the folder they were
+        // listed from.
+        options.order = NumberOrder::ModifiedTime;
+        BusyCursor busy;
+        SystemFileTimeReader times(m_listedPath, m_listedFolder);
+        NumberRows(m_list, options, &times);
+    }
+    newNamesChanged();
 }
 // Marks the window busy while files are renamed: delayed folder changes wait
 // and the commands that change the list or the journal do nothing. Renames

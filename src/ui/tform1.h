@@ -16,21 +16,22 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QButtonGroup;
 class QSplitter;
-class QTabWidget;
 
 namespace velmaro {
 
 class Dialogs;
 class Disk;
 class HelpWindow;
+class PageControl;
 struct UndoJournal;
 class RenameGrid;
 class RenameListModel;
 class ShellTreeView;
 class TSaNumEdit;
 
-/// The main window: the folder tree, the rename list, the seven tool tabs and
+/// The main window: the folder tree, the rename list, the eight tool tabs and
 /// the bottom strip. Each handler reads its controls, calls the core and shows
 /// the result; messages go through the Dialogs given at construction.
 class TForm1 : public QMainWindow {
@@ -86,6 +87,7 @@ private:
     void btnPrev5Click();
     void btnPrev6Click();
     void btnPrev7Click();
+    void btnPrev8Click();
     void btnExecClick();
     void btnCancelClick();
     void btnBkupClick();
@@ -112,6 +114,7 @@ private:
 
     RenameList m_list;
     FolderId m_listedFolder; // the folder that the list was read from
+    std::string m_listedPath; // the path it was read by
     std::unique_ptr<UndoJournal> m_journal;
     std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;
@@ -125,9 +128,9 @@ private:
     ShellTreeView *ShellTreeView1 = nullptr;
     QSplitter *Splitter1 = nullptr;
     RenameGrid *MoStg = nullptr;
-    QTabWidget *pc1 = nullptr;
+    PageControl *pc1 = nullptr;
     QWidget *ts1 = nullptr, *ts2 = nullptr, *ts3 = nullptr, *ts4 = nullptr, *ts5 = nullptr,
-            *ts6 = nullptr, *ts7 = nullptr;
+            *ts6 = nullptr, *ts7 = nullptr, *ts8 = nullptr;
     QRadioButton *rb1 = nullptr, *rb2 = nullptr;
     TSaNumEdit *edt1from = nullptr;
     QLineEdit *edt1Insert = nullptr;
@@ -151,6 +154,12 @@ private:
     QRadioButton *rbInclude = nullptr, *rbExcept = nullptr;
     QCheckBox *chbBS = nullptr;
     QPushButton *btnPrev7 = nullptr;
+    QRadioButton *rb8Pos = nullptr, *rb8End = nullptr, *rb8Name = nullptr;
+    TSaNumEdit *edt8from = nullptr;
+    QCheckBox *cb8 = nullptr;
+    TSaNumEdit *edt8Start = nullptr, *edt8Step = nullptr, *edt8Digits = nullptr;
+    QRadioButton *rb8List = nullptr, *rb8Time = nullptr;
+    QPushButton *btnPrev8 = nullptr;
     QWidget *pnlBottom = nullptr;
     QCheckBox *cbAll = nullptr;
     QPushButton *btnExec = nullptr, *btnCancel = nullptr, *btnBkup = nullptr, *btnClose = nullptr;

@@ -10,7 +10,11 @@ namespace {
 
 class DigitsValidator final : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit DigitsValidator(TSaNumEdit *field)
+        : QValidator(field)
+        , m_field(field)
+    {
+    }
 
     State validate(QString &input, int &pos) const override
     {
@@ -30,7 +34,9 @@ public:
         while (zeros + 1 < digits.size() && digits.at(zeros) == u'0')
             ++zeros;
         digits.remove(0, zeros);
-        if (digits.size() > TSaNumEdit::IntegerLength) {
+        // Empty is always allowed: it reads as the minimum.
+        if (digits.size() > m_field->integerLength()
+            || (!digits.isEmpty() && digits.toInt() < m_field->minimum())) {
             QApplication::beep();
             return Invalid;
         }
@@ -39,6 +45,9 @@ public:
         input = digits;
         return Acceptable;
     }
+
+private:
+    TSaNumEdit *m_field;
 };
 
 } // namespace
@@ -51,11 +60,17 @@ TSaNumEdit::TSaNumEdit(QWidget *parent)
     setValidator(new DigitsValidator(this));
 }
 
+void TSaNumEdit::setMinimum(int minimum)
+{
+    m_minimum = minimum;
+    setPlaceholderText(QString::number(minimum));
+}
+
 int TSaNumEdit::value() const
 {
     bool ok = false;
     const int number = text().toInt(&ok);
-    return ok ? number : 0;
+    return ok ? std::max(number, m_minimum) : m_minimum;
 }
 
 } // namespace velmaro

@@ -125,6 +125,7 @@ TEST_F(HelpFileTest, ReadsItsTitleContentsAndPages)
         { "「全角/半角」タブ", "width.html", 1 },
         { "「大文字/小文字」タブ", "case.html", 1 },
         { "「検索」タブ", "search.html", 1 },
+        { "「連番」タブ", "number.html", 1 },
         { "「実行」とメッセージ", "exec.html", 0 },
         { "「元に戻す」", "undo.html", 0 },
         { "キーボード操作", "keyboard.html", 0 },

@@ -89,7 +89,7 @@ private Q_SLOTS:
             // The page's heading is the entry's title, decoded from code page 932.
             QVERIFY2(browser()->toPlainText().startsWith(item->text(0)), qPrintable(local));
         }
-        QCOMPARE(pages, 13);
+        QCOMPARE(pages, 14);
     }
 
     void picturesAndStyleSheetComeFromTheFile()

@@ -297,6 +297,11 @@ void TestCommands::commandsDoNothingWhileARunShowsABox_data()
                                             << "完了しました"
                                             << "btnPrev1"
                                             << "click";
+    QTest::newRow("numbering by accessibility from an error box of 実行")
+        << "btnExec"
+        << "2行目の変換に失敗しました"
+        << "btnPrev8"
+        << "accessible";
     QTest::newRow("実行 from the confirmation of 元に戻す") << "btnBkup"
                                                             << "実行前に戻しますか？"
                                                             << "btnExec"

@@ -17,6 +17,7 @@
 
 #include "model/encoding.h"
 #include "model/folderlisting.h"
+#include "ui/pagecontrol.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
 #include "ui/renamelistmodel.h"
@@ -27,6 +28,7 @@
 #include "ui/tform1.h"
 #include "ui/tsanumedit.h"
 #include "support/widgettesting.h"
+#include "ui/wrappingtabbar.h"
 
 using namespace velmaro;
 using velmaro::test::TypeText;
@@ -68,9 +70,13 @@ private Q_SLOTS:
     void copyTakesTheCurrentCellNotTheClickedOne();
     void numericField_data();
     void numericField();
+    void numberFieldsKeepTheirRanges_data();
+    void numberFieldsKeepTheirRanges();
     void hintsOnlyOnTheSixButtons();
     void tabOrderSkipsCheckAll();
     void growingTheWindowGrowsOnlyTheGridAndTree();
+    void narrowWindowWrapsTheTabsAboveSheetsThatStayPut();
+    void tabKeyReachesTheTabsAfterTheGrid();
 
 private:
     std::unique_ptr<test::TempFolder> m_dir;
@@ -584,6 +590,57 @@ void TestTForm1::numericField()
     QCOMPARE(field->text(), expected);
 }
 
+void TestTForm1::numberFieldsKeepTheirRanges_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("value");
+    QTest::newRow("start takes six digits") << "edt8Start"
+                                            << "1234567"
+                                            << "123456" << 123456;
+    QTest::newRow("start may be 0") << "edt8Start"
+                                    << "0"
+                                    << "0" << 0;
+    QTest::newRow("step takes four digits") << "edt8Step"
+                                            << "99999"
+                                            << "9999" << 9999;
+    QTest::newRow("step refuses 0, reads 1") << "edt8Step"
+                                             << "0"
+                                             << "" << 1;
+    QTest::newRow("step after a refused 0") << "edt8Step"
+                                            << "05"
+                                            << "5" << 5;
+    QTest::newRow("digits take one digit") << "edt8Digits"
+                                           << "93"
+                                           << "9" << 9;
+    QTest::newRow("digits refuse 0, read 1") << "edt8Digits"
+                                             << "0"
+                                             << "" << 1;
+    QTest::newRow("full-width digits") << "edt8Start"
+                                       << "１０"
+                                       << "10" << 10;
+}
+
+void TestTForm1::numberFieldsKeepTheirRanges()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, value);
+    openForm(dir());
+    auto *edit = m_form->findChild<TSaNumEdit *>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    // An emptied field shows what it reads as.
+    QCOMPARE(edit->placeholderText(), QString::number(edit->value()));
+    TypeText(edit, typed);
+    QCOMPARE(edit->text(), expected);
+    QCOMPARE(edit->value(), value);
+}
+
 void TestTForm1::hintsOnlyOnTheSixButtons()
 {
     openForm(dir());
@@ -638,6 +695,71 @@ void TestTForm1::growingTheWindowGrowsOnlyTheGridAndTree()
     QCOMPARE(tabs->height(), 108);
     QCOMPARE(button->pos(), buttonPos);
     QCOMPARE(exec->pos(), execPos);
+}
+
+void TestTForm1::narrowWindowWrapsTheTabsAboveSheetsThatStayPut()
+{
+    openForm(dir());
+    m_form->resize(676, 520);
+    QTest::qWait(20);
+    auto *tabs = m_form->findChild<PageControl *>(QStringLiteral("pc1"));
+    WrappingTabBar *bar = tabs->tabBar();
+    auto *button = m_form->findChild<QWidget *>(QStringLiteral("btnPrev1"));
+    auto *exec = m_form->findChild<QWidget *>(QStringLiteral("btnExec"));
+    const QStringList captions = { QStringLiteral("追加"), QStringLiteral("削除"),
+        QStringLiteral("前後入替"), QStringLiteral("置換"), QStringLiteral("全角/半角"),
+        QStringLiteral("大文字/小文字"), QStringLiteral("検索"), QStringLiteral("連番") };
+    QCOMPARE(bar->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i) {
+        QCOMPARE(bar->tabText(i), captions[i]);
+        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("ts%1").arg(i + 1));
+    }
+    // At the designed width the eight tabs take one row.
+    QCOMPARE(bar->rowCount(), 1);
+    QVERIFY(bar->tabRect(7).right() < m_form->width());
+    QCOMPARE(tabs->height(), 108);
+    const QPoint buttonAt = button->mapTo(m_form.get(), QPoint());
+    const QPoint execAt = exec->mapTo(m_form.get(), QPoint());
+    const int gridHeight = grid()->height();
+
+    m_form->resize(bar->tabRect(6).right(), 520);
+    QTRY_COMPARE(bar->rowCount(), 2);
+    // The grid gives up the row's height; the sheet and its controls stay
+    // where they were.
+    QTRY_COMPARE(grid()->height(), gridHeight - bar->rowHeight());
+    QCOMPARE(tabs->height(), 108 + bar->rowHeight());
+    QCOMPARE(button->mapTo(m_form.get(), QPoint()), buttonAt);
+    QCOMPARE(exec->mapTo(m_form.get(), QPoint()), execAt);
+    for (int i = 0; i < captions.size(); ++i) {
+        const QRect tab(
+            bar->mapTo(m_form.get(), bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+        QVERIFY2(m_form->rect().contains(tab), qPrintable(captions[i]));
+        QVERIFY2(!tab.intersects(QRect(grid()->mapTo(m_form.get(), QPoint()), grid()->size())),
+            qPrintable(captions[i]));
+    }
+
+    m_form->resize(676, 520);
+    QTRY_COMPARE(bar->rowCount(), 1);
+    QTRY_COMPARE(grid()->height(), gridHeight);
+    QCOMPARE(button->mapTo(m_form.get(), QPoint()), buttonAt);
+}
+
+void TestTForm1::tabKeyReachesTheTabsAfterTheGrid()
+{
+    openForm(dir());
+    QApplication::setActiveWindow(m_form.get());
+    auto *tabs = m_form->findChild<PageControl *>(QStringLiteral("pc1"));
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tabs->tabBar());
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("ts8"));
+    QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rb8Pos"));
+    // Ctrl+Tab from inside a sheet goes round to the first one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("ts1"));
 }
 
 QTEST_MAIN(TestTForm1)

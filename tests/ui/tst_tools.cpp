@@ -3,17 +3,22 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "model/encoding.h"
 #include "model/namerules.h"
 #include "model/renamelist.h"
+#include "ui/pagecontrol.h"
 #include "support/scripteddialogs.h"
 #include "ui/screentext.h"
+#include "ui/shelltreeview.h"
 #include "support/tempfolder.h"
 #include "ui/tform1.h"
 #include "support/widgettesting.h"
+#include "ui/wrappingtabbar.h"
 
 using namespace velmaro;
 
@@ -33,6 +38,9 @@ private Q_SLOTS:
     void refusedTextWarnsAndFocusesItsField_data();
     void refusedTextWarnsAndFocusesItsField();
     void searchNarrowsTheListAndChecksAll();
+    void extensionBoxOfTheNumberFollowsItsChoice();
+    void numbersAFolderOfPhotosThatExecuteAndUndoRename_data();
+    void numbersAFolderOfPhotosThatExecuteAndUndoRename();
 
 private:
     void openWith(const QStringList &files);
@@ -119,6 +127,23 @@ void TestTools::buttonsComputeNewNames_data()
     QTest::newRow("upper case takes the extension too")
         << "Photo.jpg" << Settings { { "rbBig", "on" } } << "btnPrev6"
         << "PHOTO.JPG";
+    QTest::newRow("number at position 1") << "abc.txt" << Settings {} << "btnPrev8"
+                                          << "001abc.txt";
+    QTest::newRow("number before the extension from 10 in one digit")
+        << "abc.txt"
+        << Settings { { "rb8End", "on" }, { "edt8Start", "10" }, { "edt8Digits", "1" } }
+        << "btnPrev8"
+        << "abc10.txt";
+    QTest::newRow("number for the name, extension kept")
+        << "IMG_4711.JPG" << Settings { { "rb8Name", "on" }, { "edt8Start", "7" } } << "btnPrev8"
+        << "007.JPG";
+    QTest::newRow("number for the whole name")
+        << "IMG_4711.JPG" << Settings { { "rb8Name", "on" }, { "cb8", "off" } } << "btnPrev8"
+        << "001";
+    QTest::newRow("an emptied step and digits read as 1")
+        << "a.txt" << Settings { { "rb8Name", "on" }, { "edt8Step", "" }, { "edt8Digits", "" } }
+        << "btnPrev8"
+        << "1.txt";
 }
 
 void TestTools::buttonsComputeNewNames()
@@ -156,7 +181,7 @@ void TestTools::refusedTextWarnsAndFocusesItsField()
     QFETCH(QString, button);
     QFETCH(int, tab);
     openWith({ QStringLiteral("a.txt") });
-    m_form->findChild<QTabWidget *>(QStringLiteral("pc1"))->setCurrentIndex(tab);
+    m_form->findChild<PageControl *>(QStringLiteral("pc1"))->setCurrentIndex(tab);
     apply(
         { { field, QStringLiteral("a/b:c") }, { QStringLiteral("edtOld"), QStringLiteral("a") } });
     press(button);
@@ -186,6 +211,89 @@ void TestTools::searchNarrowsTheListAndChecksAll()
     }
     QCOMPARE(names, (QStringList { QStringLiteral("ABC.doc"), QStringLiteral("xabcx.txt") }));
     QVERIFY(cbAll->isChecked());
+}
+
+void TestTools::extensionBoxOfTheNumberFollowsItsChoice()
+{
+    openWith({ QStringLiteral("a.txt") });
+    auto *box = m_form->findChild<QCheckBox *>(QStringLiteral("cb8"));
+    QVERIFY(box->isChecked());
+    QVERIFY(!box->isEnabled());
+    m_form->findChild<QAbstractButton *>(QStringLiteral("rb8Name"))->click();
+    QVERIFY(box->isEnabled());
+    m_form->findChild<QAbstractButton *>(QStringLiteral("rb8End"))->click();
+    QVERIFY(!box->isEnabled());
+    // The two choices of the order are a group of their own.
+    m_form->findChild<QAbstractButton *>(QStringLiteral("rb8Time"))->click();
+    QVERIFY(m_form->findChild<QAbstractButton *>(QStringLiteral("rb8End"))->isChecked());
+    QVERIFY(!m_form->findChild<QAbstractButton *>(QStringLiteral("rb8List"))->isChecked());
+}
+
+void TestTools::numbersAFolderOfPhotosThatExecuteAndUndoRename_data()
+{
+    QTest::addColumn<bool>("byTime");
+    QTest::newRow("in list order") << false;
+    QTest::newRow("in time order") << true;
+}
+
+// 180 photos become 旅行_001.jpg to 旅行_180.jpg through the tabs and buttons
+// of the window, "実行" renames them and "元に戻す" restores them.
+void TestTools::numbersAFolderOfPhotosThatExecuteAndUndoRename()
+{
+    QFETCH(bool, byTime);
+    QStringList photos;
+    for (int i = 0; i < 180; ++i)
+        photos << QStringLiteral("IMG_%1.JPG").arg(4711 + i);
+    openWith(photos);
+    // The tree's first selection loads the list once more; "実行" would
+    // otherwise run that load first, and the new names would go.
+    QTRY_VERIFY(
+        !m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"))->changePending());
+    // Taken in the reverse order of their names.
+    for (int i = 0; i < 180; ++i) {
+        const timespec times[2] = { { 1700000000 + 179 - i, 0 }, { 1700000000 + 179 - i, 0 } };
+        QCOMPARE(utimensat(AT_FDCWD, m_dir->pathOf(photos[i].toStdString()).c_str(), times, 0), 0);
+    }
+    const std::map<std::string, std::string> before = m_dir->files();
+
+    auto *tabs = m_form->findChild<PageControl *>(QStringLiteral("pc1"));
+    const auto chooseTab = [&](int index) {
+        QTest::mouseClick(
+            tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        QCOMPARE(tabs->currentIndex(), index);
+    };
+    const auto click = [&](const char *name) {
+        auto *button = m_form->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    chooseTab(7);
+    click("rb8Name");
+    if (byTime)
+        click("rb8Time");
+    click("btnPrev8");
+    chooseTab(0);
+    apply({ { QStringLiteral("edt1Insert"), QStringLiteral("旅行_") } });
+    click("btnPrev1");
+    chooseTab(5);
+    click("btnPrev6");
+    QVERIFY(m_dialogs.shown.empty());
+
+    const auto numbered
+        = [](int k) { return QStringLiteral("旅行_%1.jpg").arg(k, 3, 10, QChar(u'0')); };
+    for (int row = 1; row <= 180; ++row)
+        QCOMPARE(newName(row), numbered(byTime ? 181 - row : row));
+
+    click("btnExec");
+    QCOMPARE(m_dialogs.shown.size(), std::size_t { 2 }); // 実行しますか？, 完了しました
+    std::map<std::string, std::string> renamed;
+    for (int i = 0; i < 180; ++i)
+        renamed[numbered(byTime ? 180 - i : i + 1).toStdString()] = photos[i].toStdString();
+    QCOMPARE(m_dir->files(), renamed);
+
+    click("btnBkup");
+    QCOMPARE(m_dialogs.shown.size(), std::size_t { 4 }); // 実行前に戻しますか？, 元に戻しました
+    QCOMPARE(m_dir->files(), before);
 }
 
 QTEST_MAIN(TestTools)
