@@ -41,6 +41,7 @@ private Q_SLOTS:
     void extensionBoxOfTheNumberFollowsItsChoice();
     void numbersAFolderOfPhotosThatExecuteAndUndoRename_data();
     void numbersAFolderOfPhotosThatExecuteAndUndoRename();
+    void renumbersANumberedSetByAShift();
 
 private:
     void openWith(const QStringList &files);
@@ -293,6 +294,43 @@ void TestTools::numbersAFolderOfPhotosThatExecuteAndUndoRename()
 
     click("btnBkup");
     QCOMPARE(m_dialogs.shown.size(), std::size_t { 4 }); // 実行前に戻しますか？, 元に戻しました
+    QCOMPARE(m_dir->files(), before);
+}
+
+// A numbered set numbered again from 2, to make room for a new first photo:
+// every new name is held by the next file of the run, and "実行" renames
+// them all, last first; "元に戻す" shifts them back.
+void TestTools::renumbersANumberedSetByAShift()
+{
+    QStringList photos;
+    for (int i = 1; i <= 20; ++i)
+        photos << QStringLiteral("旅行_%1.jpg").arg(i, 3, 10, QChar(u'0'));
+    openWith(photos);
+    QTRY_VERIFY(
+        !m_form->findChild<ShellTreeView *>(QStringLiteral("ShellTreeView1"))->changePending());
+    const std::map<std::string, std::string> before = m_dir->files();
+
+    auto *tabs = m_form->findChild<PageControl *>(QStringLiteral("pc1"));
+    tabs->setCurrentIndex(7);
+    m_form->findChild<QAbstractButton *>(QStringLiteral("rb8Name"))->click();
+    apply({ { QStringLiteral("edt8Start"), QStringLiteral("2") } });
+    press(QStringLiteral("btnPrev8"));
+    tabs->setCurrentIndex(0);
+    apply({ { QStringLiteral("edt1Insert"), QStringLiteral("旅行_") } });
+    press(QStringLiteral("btnPrev1"));
+    for (int row = 1; row <= 20; ++row)
+        QCOMPARE(newName(row), QStringLiteral("旅行_%1.jpg").arg(row + 1, 3, 10, QChar(u'0')));
+
+    press(QStringLiteral("btnExec"));
+    QCOMPARE(m_dialogs.shown.size(), std::size_t { 2 }); // 実行しますか？, 完了しました
+    std::map<std::string, std::string> shifted;
+    for (int i = 0; i < 20; ++i)
+        shifted[QStringLiteral("旅行_%1.jpg").arg(i + 2, 3, 10, QChar(u'0')).toStdString()]
+            = photos[i].toStdString();
+    QCOMPARE(m_dir->files(), shifted);
+
+    press(QStringLiteral("btnBkup"));
+    QCOMPARE(m_dialogs.shown.size(), std::size_t { 4 });
     QCOMPARE(m_dir->files(), before);
 }
 
