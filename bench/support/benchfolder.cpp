@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,31 @@ std::size_t BareListing(const std::string &path)
     const std::vector<std::string_view> views(names.begin(), names.end());
     std::vector<std::size_t> order = NaturalOrder(views);
     benchmark::DoNotOptimize(order.data());
+    return names.size();
+}
+
+namespace {
+
+int compareVersions(const void *a, const void *b)
+{
+    return strverscmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}
+
+} // namespace
+
+std::size_t BareCListing(const std::string &path)
+{
+    std::vector<char *> names;
+    DIR *dir = opendir(path.c_str());
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_type != DT_DIR)
+            names.push_back(strdup(entry->d_name));
+    }
+    closedir(dir);
+    std::qsort(names.data(), names.size(), sizeof(char *), compareVersions);
+    benchmark::DoNotOptimize(names.data());
+    for (char *name : names)
+        std::free(name);
     return names.size();
 }
 

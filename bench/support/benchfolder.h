@@ -39,4 +39,10 @@ private:
 /// (NaturalOrder). Returns the number of names.
 std::size_t BareListing(const std::string &path);
 
+/// The plainest listing in C, as a user's own small program would do it:
+/// opendir and readdir, folders skipped by d_type, each name strdup'ed, the
+/// array sorted with qsort and strverscmp (digits compared as numbers, bytes
+/// otherwise), everything freed. Returns the number of names.
+std::size_t BareCListing(const std::string &path);
+
 } // namespace velmaro

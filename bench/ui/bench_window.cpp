@@ -1,5 +1,10 @@
-// The whole window as a user waits for it, on the offscreen platform, on a
-// folder of N files in /dev/shm:
+// The whole window as a user waits for it, on the offscreen platform (or any
+// other: QT_QPA_PLATFORM=xcb under Xvfb runs the same through a real X
+// server), on a folder of N files in /dev/shm. Every time runs to the end of
+// the paint: the end of the event in which the grid's viewport was painted
+// (and the window's backing store flushed), which is when a user sees it.
+// delivered_ms counters give the same times to the delivery of the paint
+// event instead, as this benchmark measured before.
 //
 //  BM_WindowStart     constructing TForm1 until the list is loaded, the
 //                     tree's delayed first change has loaded it again, the
@@ -11,17 +16,29 @@
 //  BM_CoreListing     ListFolder + RenameList::load + one paint of a grid.
 //  BM_BareListing     opendir/readdir/closedir collecting the names, and the
 //                     same natural sort (NaturalOrder): what any listing does.
+//  BM_BareCListing    readdir, folders skipped by d_type, strdup, qsort with
+//                     strverscmp: the plainest listing a C program does.
 //  BM_CancelReload    "キャンセル" on the settled window until the grid has
-//                     painted: the reload after 実行 and 元に戻す is the same
-//                     LoadFileList.
+//                     painted.
+//  BM_RunReload       the replace tool, then "実行" (every file renamed) and
+//                     "元に戻す" on the settled window; timed from the box
+//                     "完了しました" until the grid has painted the reloaded
+//                     list. Counters: undo_reload_ms (the same from
+//                     "元に戻しました"), longest_event_ms (the longest event
+//                     after either reload until its marks are known).
 //  BM_ToolButton      the replace tool's button on the settled window, with
 //                     a new text each time, until the grid has painted the
 //                     new names. Counters: slowest_ms (the slowest of these
 //                     runs), marks_ms (until the marks of every row are
 //                     known), longest_event_ms (the longest event from the
-//                     click until then: a slice of the marks or a paint).
+//                     click until then: a slice of the marks or a paint),
+//                     tool_ms (the click itself), pass_ms (one pass of a
+//                     plan over the same rows, unsliced) and
+//                     marks_per_tool_and_pass.
 //  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
-//                     window, both in this process after a reset of the peak.
+//                     window, both in this process after a reset of the peak;
+//                     session_MiB: the window's peak after 実行, its reload,
+//                     元に戻す and its reload as well.
 //
 // Ratios from the medians of the repetitions are printed at the end:
 //   bench_window --benchmark_repetitions=5
@@ -52,6 +69,7 @@
 
 #include "support/benchfolder.h"
 #include "rename/dialogs.h"
+#include "rename/renameplan.h"
 #include "model/folderlisting.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
@@ -69,35 +87,15 @@ double msSince(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// Times every event that the event loop dispatches, outermost only.
+class PaintWatch;
+
+// Times every event that the event loop dispatches, outermost only, and
+// tells the watched viewport when an event that painted it is over.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0) {
-            ++m_depth;
-            const bool result = QApplication::notify(receiver, event);
-            --m_depth;
-            return result;
-        }
-        ++m_depth;
-        m_loadInEvent = false;
-        const Clock::time_point start = Clock::now();
-        const bool result = QApplication::notify(receiver, event);
-        lastEventEnd = Clock::now();
-        --m_depth;
-        const double ms = msSince(start, lastEventEnd);
-        if (m_loadInEvent) {
-            loadEventMs = std::max(loadEventMs, ms);
-        } else if (ms > longestEventMs) {
-            longestEventMs = ms;
-            longestEvent = std::string(receiver->metaObject()->className()) + " event "
-                + std::to_string(static_cast<int>(event->type()));
-        }
-        return result;
-    }
+    bool notify(QObject *receiver, QEvent *event) override;
 
     void markLoad() { m_loadInEvent = true; }
     void resetTimes()
@@ -111,10 +109,12 @@ public:
     double longestEventMs = 0;
     double loadEventMs = 0;
     std::string longestEvent; // its receiver's class and the event's type
+    PaintWatch *paints = nullptr; // the grid's viewport, when one is watched
 
 private:
     int m_depth = 0;
     bool m_loadInEvent = false;
+    bool m_paintedInEvent = false;
 };
 
 TimedApplication *app()
@@ -122,9 +122,92 @@ TimedApplication *app()
     return static_cast<TimedApplication *>(QCoreApplication::instance());
 }
 
+// Records whether the grid has painted since the last reset, and when: at
+// the delivery of the paint event (the old measure) and at the end of the
+// event that painted it (painted, paintedAt: what a user sees).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *viewport)
+        : m_viewport(viewport)
+    {
+        viewport->installEventFilter(this);
+        app()->paints = this;
+    }
+    ~PaintWatch() override
+    {
+        if (app()->paints == this)
+            app()->paints = nullptr;
+    }
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !delivered) {
+            delivered = true;
+            deliveredAt = Clock::now();
+        }
+        return false;
+    }
+    [[nodiscard]] bool watches(QObject *receiver) const { return receiver == m_viewport; }
+    void reset() { painted = delivered = false; }
+    void paintOver(Clock::time_point at)
+    {
+        if (!painted) {
+            painted = true;
+            paintedAt = at;
+        }
+    }
+
+    bool painted = false;
+    Clock::time_point paintedAt;
+    bool delivered = false;
+    Clock::time_point deliveredAt;
+
+private:
+    QWidget *m_viewport;
+};
+
+bool TimedApplication::notify(QObject *receiver, QEvent *event)
+{
+    if (paints && event->type() == QEvent::Paint && paints->watches(receiver))
+        m_paintedInEvent = true;
+    if (m_depth > 0) {
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        return result;
+    }
+    ++m_depth;
+    m_loadInEvent = false;
+    m_paintedInEvent = paints && event->type() == QEvent::Paint && paints->watches(receiver);
+    const Clock::time_point start = Clock::now();
+    const bool result = QApplication::notify(receiver, event);
+    lastEventEnd = Clock::now();
+    --m_depth;
+    if (m_paintedInEvent && paints)
+        paints->paintOver(lastEventEnd);
+    const double ms = msSince(start, lastEventEnd);
+    if (m_loadInEvent) {
+        loadEventMs = std::max(loadEventMs, ms);
+    } else if (ms > longestEventMs) {
+        longestEventMs = ms;
+        longestEvent = std::string(receiver->metaObject()->className()) + " event "
+            + std::to_string(static_cast<int>(event->type()));
+    }
+    return result;
+}
+
 class NoDialogs final : public Dialogs {
 public:
-    bool show(MessageKind, const std::string &) override { return true; }
+    bool show(MessageKind, const std::string &text) override
+    {
+        lastShownAt = Clock::now();
+        lastShown = text;
+        return true;
+    }
+    Clock::time_point lastShownAt; // when the last box was shown
+    std::string lastShown;
 };
 
 QString qpath(const BenchFolder &folder)
@@ -141,22 +224,6 @@ const BenchFolder &folder(long count)
         f = std::make_unique<BenchFolder>(count);
     return *f;
 }
-
-// Records whether the grid has painted since the last reset.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *viewport) { viewport->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            paintedAt = Clock::now();
-        }
-        return false;
-    }
-    bool painted = false;
-    Clock::time_point paintedAt;
-};
 
 // Runs the event loop until \p done holds and no event came for \p quietMs.
 template <typename Done> void settle(Done done, int quietMs = 300)
@@ -195,18 +262,19 @@ struct Window {
 void BM_WindowStart(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
-    double firstRows = 0, longest = 0, loadEvent = 0;
+    double firstRows = 0, firstDelivered = 0, longest = 0, loadEvent = 0;
     for (auto _ : state) {
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
         Window window(qpath(files));
         settle([&] { return window.paints->painted; }, 0);
         firstRows += msSince(start, window.paints->paintedAt);
+        firstDelivered += msSince(start, window.paints->deliveredAt);
         settle([&] { return window.changed; });
         const Clock::time_point settled = app()->lastEventEnd;
         // The grid must have painted after the delayed load as well. The
         // quiet time before this paint is no part of the start.
-        window.paints->painted = false;
+        window.paints->reset();
         const Clock::time_point repaint = Clock::now();
         window.grid()->viewport()->update();
         settle([&] { return window.paints->painted; });
@@ -221,6 +289,7 @@ void BM_WindowStart(benchmark::State &state)
             state.SkipWithError("the window did not list every file");
     }
     state.counters["first_rows_ms"] = firstRows / static_cast<double>(state.iterations());
+    state.counters["delivered_ms"] = firstDelivered / static_cast<double>(state.iterations());
     state.counters["longest_event_ms"] = longest;
     state.counters["load_event_ms"] = loadEvent;
 }
@@ -249,6 +318,13 @@ void BM_BareListing(benchmark::State &state)
         benchmark::DoNotOptimize(BareListing(files.path()));
 }
 
+void BM_BareCListing(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareCListing(files.path()));
+}
+
 void BM_CancelReload(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
@@ -256,13 +332,62 @@ void BM_CancelReload(benchmark::State &state)
     // The tree fills in from a thread of its own; let it finish first.
     settle([&] { return window.changed && window.paints->painted; }, 2000);
     auto *cancel = window.form->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    double delivered = 0;
     for (auto _ : state) {
-        window.paints->painted = false;
+        window.paints->reset();
         const Clock::time_point start = Clock::now();
         cancel->click();
         settle([&] { return window.paints->painted; }, 0);
         state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        delivered += msSince(start, window.paints->deliveredAt);
     }
+    state.counters["delivered_ms"] = delivered / static_cast<double>(state.iterations());
+}
+
+// The replace tool's button with "abc" and \p text, waiting for its marks.
+void replaceAll(Window &window, const QString &text)
+{
+    auto *model = static_cast<RenameListModel *>(window.grid()->model());
+    window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
+    window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"))->setText(text);
+    window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"))->click();
+    settle([&] { return !model->marksPending(); }, 0);
+}
+
+// Clicks \p button, whose run ends with a box and a reload, and returns the
+// time from that box to the end of the paint of the reloaded list; the
+// longest event after the reload until the marks are known goes into
+// \p longest.
+double reloadAfter(Window &window, const char *button, double &longest)
+{
+    auto *model = static_cast<RenameListModel *>(window.grid()->model());
+    window.paints->reset();
+    window.form->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    const Clock::time_point box = window.dialogs.lastShownAt;
+    app()->resetTimes();
+    settle([&] { return window.paints->painted && !model->marksPending(); }, 0);
+    longest = std::max(longest, app()->longestEventMs);
+    return msSince(box, window.paints->paintedAt);
+}
+
+void BM_RunReload(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    Window window(qpath(files));
+    settle([&] { return window.changed && window.paints->painted; }, 2000);
+    double undoReload = 0, longest = 0;
+    int run = 0;
+    for (auto _ : state) {
+        replaceAll(window, QStringLiteral("r%1").arg(run++));
+        state.SetIterationTime(reloadAfter(window, "btnExec", longest) / 1e3);
+        if (window.dialogs.lastShown != "完了しました")
+            state.SkipWithError("the execution did not complete");
+        undoReload += reloadAfter(window, "btnBkup", longest);
+        if (window.dialogs.lastShown != "元に戻しました")
+            state.SkipWithError("the undo did not complete");
+    }
+    state.counters["undo_reload_ms"] = undoReload / static_cast<double>(state.iterations());
+    state.counters["longest_event_ms"] = longest;
 }
 
 void BM_ToolButton(benchmark::State &state)
@@ -274,28 +399,42 @@ void BM_ToolButton(benchmark::State &state)
     window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
     auto *newText = window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"));
     auto *replace = window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"));
-    double marks = 0, longest = 0, slowest = 0;
+    // A plan of its own over the same rows, for the time of one whole pass.
+    RenamePlan plan;
+    plan.setFolderNames({});
+    plan.reset(window.form->renameList());
+    double marks = 0, longest = 0, slowest = 0, delivered = 0, tool = 0, pass = 0;
     int run = 0;
     for (auto _ : state) {
         newText->setText(QStringLiteral("x%1").arg(run++));
-        window.paints->painted = false;
+        window.paints->reset();
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
         replace->click();
+        tool += msSince(start, Clock::now());
         settle([&] { return window.paints->painted; }, 0);
         const double ms = msSince(start, window.paints->paintedAt);
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
+        delivered += msSince(start, window.paints->deliveredAt);
         settle([&] { return !model->marksPending(); }, 0);
         marks += msSince(start, app()->lastEventEnd);
+        const Clock::time_point passStart = Clock::now();
+        plan.update(window.form->renameList());
+        pass += msSince(passStart, Clock::now());
         if (app()->longestEventMs > longest) {
             longest = app()->longestEventMs;
             state.SetLabel("longest: " + app()->longestEvent);
         }
     }
+    const auto runs = static_cast<double>(state.iterations());
     state.counters["slowest_ms"] = slowest;
-    state.counters["marks_ms"] = marks / static_cast<double>(state.iterations());
+    state.counters["marks_ms"] = marks / runs;
     state.counters["longest_event_ms"] = longest;
+    state.counters["delivered_ms"] = delivered / runs;
+    state.counters["tool_ms"] = tool / runs;
+    state.counters["pass_ms"] = pass / runs;
+    state.counters["marks_per_tool_and_pass"] = marks / std::max(tool + pass, 1e-9);
 }
 
 long statusKiB(const char *field)
@@ -330,15 +469,24 @@ void BM_PeakMemory(benchmark::State &state)
         const long core = statusKiB("VmHWM:") - base;
         resetPeak();
         const long windowBase = statusKiB("VmRSS:");
+        long whole = 0;
         {
             Window window(qpath(files));
             settle([&] { return window.changed && window.paints->painted; });
+            whole = statusKiB("VmHWM:") - windowBase;
+            replaceAll(window, QStringLiteral("m"));
+            double longest = 0;
+            reloadAfter(window, "btnExec", longest);
+            reloadAfter(window, "btnBkup", longest);
         }
-        const long whole = statusKiB("VmHWM:") - windowBase;
+        const long session = statusKiB("VmHWM:") - windowBase;
         state.counters["core_MiB"] = static_cast<double>(core) / 1024;
         state.counters["window_MiB"] = static_cast<double>(whole) / 1024;
         state.counters["window_per_core"]
             = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
+        state.counters["session_MiB"] = static_cast<double>(session) / 1024;
+        state.counters["session_per_window"]
+            = static_cast<double>(session) / static_cast<double>(std::max(whole, 1L));
     }
 }
 
@@ -362,10 +510,15 @@ public:
             const double bareMs = median(m_times["BM_BareListing"][args]);
             const double windowMs = median(m_times["BM_WindowStart"][args]);
             const double cancelMs = median(m_times["BM_CancelReload"][args]);
-            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
-                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
-                args.c_str(), coreMs * 1e3, bareMs * 1e3, windowMs * 1e3, windowMs / coreMs,
-                cancelMs * 1e3, cancelMs / bareMs, cancelMs / coreMs);
+            const double bareCMs = median(m_times["BM_BareCListing"][args]);
+            const double runMs = median(m_times["BM_RunReload"][args]);
+            std::printf("%s files: core %.1f ms, bare %.1f ms, bare C %.1f ms; window start %.1f ms"
+                        " = %.2f x core, %.2f x (core + %d ms); cancel %.1f ms = %.2f x bare,"
+                        " %.2f x bare C, %.2f x core; reload after 実行 %.1f ms = %.2f x bare C\n",
+                args.c_str(), coreMs * 1e3, bareMs * 1e3, bareCMs * 1e3, windowMs * 1e3,
+                windowMs / coreMs, windowMs / (coreMs + ShellTreeView::ChangeDelayMs / 1e3),
+                ShellTreeView::ChangeDelayMs, cancelMs * 1e3, cancelMs / bareMs, cancelMs / bareCMs,
+                cancelMs / coreMs, runMs * 1e3, runMs / bareCMs);
         }
     }
 
@@ -396,7 +549,9 @@ void Sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_BareListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CoreListing)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BareCListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CancelReload)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_RunReload)->Apply(Sizes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_WindowStart)->Apply(Sizes)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ToolButton)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PeakMemory)->Apply(Sizes)->Iterations(1);
