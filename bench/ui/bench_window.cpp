@@ -49,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -202,12 +203,15 @@ class NoDialogs final : public Dialogs {
 public:
     bool show(MessageKind, const std::string &text) override
     {
+        if (shown)
+            shown();
         lastShownAt = Clock::now();
         lastShown = text;
         return true;
     }
     Clock::time_point lastShownAt; // when the last box was shown
     std::string lastShown;
+    std::function<void()> shown; // called as each box is shown
 };
 
 QString qpath(const BenchFolder &folder)
@@ -246,6 +250,8 @@ struct Window {
     {
         form = std::make_unique<TForm1>(dialogs, path);
         paints = std::make_unique<PaintWatch>(grid()->viewport());
+        // A run's paints before its last box are no part of its reload.
+        dialogs.shown = [this] { paints->reset(); };
         QObject::connect(tree(), &ShellTreeView::delayedChange, form.get(), [this] {
             changed = true;
             app()->markLoad();
