@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/benchfolder.h"
 #include "model/encoding.h"
 #include "rename/execution.h"
 #include "rename/renameplan.h"
@@ -47,8 +48,7 @@ class Scene {
 public:
     Scene()
     {
-        const char *base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/velmaro-bench-XXXXXX";
+        std::string pattern = BenchBase() + "/velmaro-bench-XXXXXX";
         if (!mkdtemp(pattern.data()))
             std::abort();
         path = pattern;

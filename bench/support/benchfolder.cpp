@@ -17,11 +17,18 @@
 
 namespace velmaro {
 
+std::string BenchBase()
+{
+    if (const char *dir = std::getenv("VELMARO_BENCH_DIR"); dir && *dir)
+        return dir;
+    return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+}
+
 BenchFolder::BenchFolder(long count, BenchNames names)
 {
-    std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
+    std::string pattern = BenchBase() + "/velmaro-bench-XXXXXX";
     if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp /dev/shm");
+        std::perror(("mkdtemp " + BenchBase()).c_str());
         std::exit(1);
     }
     m_parent = pattern;

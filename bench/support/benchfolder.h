@@ -14,7 +14,12 @@ enum class BenchNames {
     Foreign,
 };
 
-/// A folder of \p count empty files in /dev/shm, alone in a parent folder of
+/// Where the benchmarks make their folders: $VELMARO_BENCH_DIR when set (a
+/// tmpfs of one's own, say, when /dev/shm runs short of inodes), else
+/// /dev/shm, else /tmp.
+std::string BenchBase();
+
+/// A folder of \p count empty files in BenchBase(), alone in a parent folder of
 /// its own (so a folder tree above it holds next to nothing else), removed
 /// with everything in it at destruction. Names are "photo_NNNNNNN_abc.jpg"
 /// and "写真_NNNNNNN.jpg", or "photo_X_NNNNNNN.jpg" with X one of 𠮷 😀 한 é 〜.
