@@ -294,18 +294,20 @@ std::string_view RenamePlan::diskKey(std::string_view disk)
 }
 
 void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
-    const std::vector<std::string> &folders)
+    const std::vector<std::string> &folders, const FolderStamp &stamp)
 {
     // A new folder: the memory of the last one goes back, so that loads one
     // after another do not add up.
     m_phase = Phase::None;
     m_foldsCase = foldsCase;
+    m_folderStamp = stamp;
     m_names.clear();
     m_entries = std::vector<Entry>();
     m_rows = std::vector<RowState>(m_rows.size());
     m_touched = std::vector<Touched>();
     m_cycleRows = std::vector<int>();
-    m_names.reserve(unlisted.size());
+    // Room for as many names again: the rows' files are often among these.
+    m_names.reserve(2 * unlisted.size());
     m_entries.reserve(unlisted.size());
     for (const std::string &name : unlisted) {
         const std::string_view key = diskKey(name);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/folderid.h"
 #include "model/renamelist.h"
 #include "rename/disk.h"
 
@@ -111,9 +112,14 @@ public:
     /// name under any case (FoldsCaseAt): names on disk are then compared
     /// as FoldNameCase() gives them, else by their exact bytes. Call at each
     /// load, before reset(). \p folders are those of \p unlisted that are
-    /// folders or links to folders, so that the marks can say so.
+    /// folders or links to folders, so that the marks can say so. \p stamp
+    /// is the folder's stamp from before its names were read, if known.
     void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase = false,
-        const std::vector<std::string> &folders = {});
+        const std::vector<std::string> &folders = {}, const FolderStamp &stamp = {});
+
+    /// The stamp given with the folder's names: while the folder's stamp is
+    /// the same, they are the names it holds.
+    [[nodiscard]] const FolderStamp &folderStamp() const noexcept { return m_folderStamp; }
 
     /// A plan of renames on disk alone, for the undo: each move is a row
     /// (data row i is moves[i - 1]), tried, and its verdict and steps follow
@@ -327,6 +333,7 @@ private:
     std::string m_scratch;
     std::vector<Prepared> m_ahead; // a ring of the rows read next
     std::string m_folded;
+    FolderStamp m_folderStamp;
     int m_passRow = 1; // the next row of the pass's phase
     Phase m_phase = Phase::None;
     bool m_foldsCase = false;

@@ -445,10 +445,11 @@ bool TForm1::LoadFileList()
         std::vector<std::string> unlisted;
         std::vector<std::string> folders;
         bool foldsCase = false;
-        std::vector<std::string> names = ReadFolderFiles(
-            ShellTreeView1->selectedPathBytes(), &m_listedFolder, &unlisted, &foldsCase, &folders);
+        FolderStamp stamp;
+        std::vector<std::string> names = ReadFolderFiles(ShellTreeView1->selectedPathBytes(),
+            &m_listedFolder, &unlisted, &foldsCase, &folders, &stamp);
         any = !names.empty();
-        m_model->setFolderNames(unlisted, foldsCase, folders);
+        m_model->setFolderNames(unlisted, foldsCase, folders, stamp);
         if (m_list.holdsFiles(names)) {
             // The folder holds the listed files: their rows are already
             // converted and in order, and only their edits go.
@@ -702,8 +703,9 @@ private:
 void TForm1::btnExecClick()
 {
     RenameRun run(*this);
+    // The marks' plan knows the folder's names: the run plans in it.
     const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), m_listedFolder,
-        *m_disk, run, *m_journal, run.progress());
+        *m_disk, run, *m_journal, run.progress(), &m_model->plan());
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)
