@@ -118,13 +118,22 @@ FolderStamp StampAt(int dirFd) noexcept
         static_cast<std::int64_t>(st.st_size), nanoseconds(now) };
 }
 
+FolderStamp StampOf(const std::string &path) noexcept
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const FolderStamp stamp = StampAt(fd);
+    close(fd);
+    return stamp;
+}
+
 bool StampVouches(const FolderStamp &then, const FolderStamp &now) noexcept
 {
     // A change in the same step of the file system's clock as the last one
     // before the stamp would leave the times as they were.
     constexpr std::int64_t Margin = 2'000'000'000;
-    return then.sameAs(now) && then.modified < then.taken - Margin
-        && then.changed < then.taken - Margin;
+    return then.sameAs(now) && then.changed < then.taken - Margin;
 }
 
 } // namespace velmaro
