@@ -5,6 +5,8 @@
 //   WholeExecution / (BareRenameLoop + BareListing),
 //   ExecuteShift / BareShiftLoop (every file renumbered up by one: one
 //   chain of 100,000), ExecuteSwaps / BareExchangeLoop (50,000 two-cycles),
+//   both as the window runs them, in the plan of its marks; the ...Alone
+//   runs read the folder themselves, as a caller without marks does.
 //   PlanShift: the plan's pass over that shift, as the marks run it.
 #include <algorithm>
 #include <cstdio>
@@ -22,11 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/benchfolder.h"
 #include "support/benchsizes.h"
 #include "support/yesdialogs.h"
 #include "model/encoding.h"
 #include "rename/execution.h"
 #include "rename/renameplan.h"
+#include "model/folderid.h"
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
 #include "rename/systemdisk.h"
@@ -45,8 +49,7 @@ class Scene {
 public:
     Scene()
     {
-        const char *base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/velmaro-bench-XXXXXX";
+        std::string pattern = BenchBase() + "/velmaro-bench-XXXXXX";
         if (!mkdtemp(pattern.data()))
             std::abort();
         path = pattern;
@@ -235,26 +238,62 @@ void BM_BareShiftLoop(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
-void BM_ExecuteShift(benchmark::State &state)
+// The marks of \p list as the window keeps them: the plan learnt the folder
+// at the load, with its stamp, and followed the tool.
+void MarksAfterLoad(const Scene &s, const RenameList &list, RenamePlan &plan)
+{
+    std::vector<std::string> unlisted;
+    std::vector<std::string> folders;
+    bool foldsCase = false;
+    FolderStamp stamp;
+    (void)ReadFolderFiles(s.path, nullptr, &unlisted, &foldsCase, &folders, &stamp);
+    plan.setFolderNames(unlisted, foldsCase, folders, stamp);
+    plan.reset(list);
+}
+
+// "実行" of \p renamed, each time from the same list, with \p restore run
+// after it outside the timing: as the window runs it (WithMarks: in the plan
+// of the marks, which knows the folder from the load) or alone, as a caller
+// without marks runs it (the run reads the folder itself).
+template <typename Restore>
+void RunExecute(benchmark::State &state, const RenameList &renamed, bool withMarks, Restore restore)
 {
     Scene &s = scene();
-    const Shift shift = ShiftOrder(s);
-    const RenameList shifted = ShiftedList(s);
     YesDialogs dialogs;
     SystemDisk disk;
     UndoJournal journal;
     RenameList list;
+    RenamePlan marks;
     for (auto _ : state) {
         state.PauseTiming();
-        list = shifted;
+        list = renamed;
+        if (withMarks)
+            MarksAfterLoad(s, list, marks);
         state.ResumeTiming();
-        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
+        RenamePlan *known = withMarks ? &marks : nullptr;
+        if (Execute(list, s.path, s.listed, disk, dialogs, journal, {}, known)
+                != RunOutcome::Completed
+            || dialogs.errors != 0)
             state.SkipWithError("execution failed");
         state.PauseTiming();
-        Unshift(s, shift);
+        restore();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * FileCount);
+}
+
+void BM_ExecuteShift(benchmark::State &state)
+{
+    Scene &s = scene();
+    const Shift shift = ShiftOrder(s);
+    RunExecute(state, ShiftedList(s), true, [&] { Unshift(s, shift); });
+}
+
+void BM_ExecuteShiftAlone(benchmark::State &state)
+{
+    Scene &s = scene();
+    const Shift shift = ShiftOrder(s);
+    RunExecute(state, ShiftedList(s), false, [&] { Unshift(s, shift); });
 }
 
 void BM_PlanShift(benchmark::State &state)
@@ -291,9 +330,9 @@ void BM_BareExchangeLoop(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
-void BM_ExecuteSwaps(benchmark::State &state)
+// Rows 2k + 1 and 2k + 2 of the list swap their names.
+RenameList SwappedList(const Scene &s)
 {
-    Scene &s = scene();
     RenameList swapped = s.list;
     for (int r = 1; r + 1 < swapped.rowCount(); r += 2) {
         swapped.setCell(
@@ -301,23 +340,26 @@ void BM_ExecuteSwaps(benchmark::State &state)
         swapped.setCell(RenameList::ColNewName, r + 1,
             Utf8ToCp932Lossy(s.oldNames[static_cast<std::size_t>(r - 1)]));
     }
-    YesDialogs dialogs;
-    SystemDisk disk;
-    UndoJournal journal;
-    RenameList list;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list = swapped;
-        state.ResumeTiming();
-        if (Execute(list, s.path, s.listed, disk, dialogs, journal) != RunOutcome::Completed)
-            state.SkipWithError("execution failed");
-        state.PauseTiming();
-        for (int i = 0; i + 1 < FileCount; i += 2)
-            static_cast<void>(renameat2(s.fd, s.oldNames[static_cast<std::size_t>(i)].c_str(), s.fd,
-                s.oldNames[static_cast<std::size_t>(i + 1)].c_str(), RENAME_EXCHANGE));
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * FileCount);
+    return swapped;
+}
+
+void SwapBack(const Scene &s)
+{
+    for (int i = 0; i + 1 < FileCount; i += 2)
+        static_cast<void>(renameat2(s.fd, s.oldNames[static_cast<std::size_t>(i)].c_str(), s.fd,
+            s.oldNames[static_cast<std::size_t>(i + 1)].c_str(), RENAME_EXCHANGE));
+}
+
+void BM_ExecuteSwaps(benchmark::State &state)
+{
+    Scene &s = scene();
+    RunExecute(state, SwappedList(s), true, [&] { SwapBack(s); });
+}
+
+void BM_ExecuteSwapsAlone(benchmark::State &state)
+{
+    Scene &s = scene();
+    RunExecute(state, SwappedList(s), false, [&] { SwapBack(s); });
 }
 
 constexpr int Iterations = 3;
@@ -345,9 +387,11 @@ BENCHMARK(BM_BareListing)->Apply(Configure);
 BENCHMARK(BM_WholeExecution)->Apply(Configure);
 BENCHMARK(BM_BareShiftLoop)->Apply(Configure);
 BENCHMARK(BM_ExecuteShift)->Apply(Configure);
+BENCHMARK(BM_ExecuteShiftAlone)->Apply(Configure);
 BENCHMARK(BM_PlanShift)->Apply(Configure);
 BENCHMARK(BM_BareExchangeLoop)->Apply(Configure);
 BENCHMARK(BM_ExecuteSwaps)->Apply(Configure);
+BENCHMARK(BM_ExecuteSwapsAlone)->Apply(Configure);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,18 @@
 
 namespace velmaro {
 
+std::string BenchBase()
+{
+    if (const char *dir = std::getenv("VELMARO_BENCH_DIR"); dir && *dir)
+        return dir;
+    return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+}
+
 BenchFolder::BenchFolder(long count, BenchNames names)
 {
-    std::string pattern = "/dev/shm/velmaro-bench-XXXXXX";
+    std::string pattern = BenchBase() + "/velmaro-bench-XXXXXX";
     if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp /dev/shm");
+        std::perror(("mkdtemp " + BenchBase()).c_str());
         std::exit(1);
     }
     m_parent = pattern;
@@ -61,6 +69,31 @@ std::size_t BareListing(const std::string &path)
     const std::vector<std::string_view> views(names.begin(), names.end());
     std::vector<std::size_t> order = NaturalOrder(views);
     benchmark::DoNotOptimize(order.data());
+    return names.size();
+}
+
+namespace {
+
+int compareVersions(const void *a, const void *b)
+{
+    return strverscmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}
+
+} // namespace
+
+std::size_t BareCListing(const std::string &path)
+{
+    std::vector<char *> names;
+    DIR *dir = opendir(path.c_str());
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_type != DT_DIR)
+            names.push_back(strdup(entry->d_name));
+    }
+    closedir(dir);
+    std::qsort(names.data(), names.size(), sizeof(char *), compareVersions);
+    benchmark::DoNotOptimize(names.data());
+    for (char *name : names)
+        std::free(name);
     return names.size();
 }
 

@@ -14,7 +14,12 @@ enum class BenchNames {
     Foreign,
 };
 
-/// A folder of \p count empty files in /dev/shm, alone in a parent folder of
+/// Where the benchmarks make their folders: $VELMARO_BENCH_DIR when set (a
+/// tmpfs of one's own, say, when /dev/shm runs short of inodes), else
+/// /dev/shm, else /tmp.
+std::string BenchBase();
+
+/// A folder of \p count empty files in BenchBase(), alone in a parent folder of
 /// its own (so a folder tree above it holds next to nothing else), removed
 /// with everything in it at destruction. Names are "photo_NNNNNNN_abc.jpg"
 /// and "写真_NNNNNNN.jpg", or "photo_X_NNNNNNN.jpg" with X one of 𠮷 😀 한 é 〜.
@@ -38,5 +43,11 @@ private:
 /// begin with ".", then the same natural sort as the program's listing
 /// (NaturalOrder). Returns the number of names.
 std::size_t BareListing(const std::string &path);
+
+/// The plainest listing in C, as a user's own small program would do it:
+/// opendir and readdir, folders skipped by d_type, each name strdup'ed, the
+/// array sorted with qsort and strverscmp (digits compared as numbers, bytes
+/// otherwise), everything freed. Returns the number of names.
+std::size_t BareCListing(const std::string &path);
 
 } // namespace velmaro

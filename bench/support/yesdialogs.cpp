@@ -2,8 +2,9 @@
 
 namespace velmaro {
 
-bool YesDialogs::show(MessageKind, const std::string &)
+bool YesDialogs::show(MessageKind kind, const std::string &)
 {
+    errors += kind == MessageKind::Error ? 1 : 0;
     return true;
 }
 

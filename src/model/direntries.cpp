@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include <dirent.h>
@@ -30,6 +31,11 @@ EntryKind kindOf(unsigned char type) noexcept
     default:
         return EntryKind::Other;
     }
+}
+
+std::int64_t nanoseconds(const struct timespec &t) noexcept
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 } // namespace
@@ -99,6 +105,35 @@ bool FoldsCaseAt(
         }
     }
     return false;
+}
+
+FolderStamp StampAt(int dirFd) noexcept
+{
+    struct timespec now { };
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    if (fstat(dirFd, &st) != 0)
+        return {};
+    return { { st.st_dev, st.st_ino }, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+        static_cast<std::int64_t>(st.st_size), nanoseconds(now) };
+}
+
+FolderStamp StampOf(const std::string &path) noexcept
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const FolderStamp stamp = StampAt(fd);
+    close(fd);
+    return stamp;
+}
+
+bool StampVouches(const FolderStamp &then, const FolderStamp &now) noexcept
+{
+    // A change in the same step of the file system's clock as the last one
+    // before the stamp would leave the times as they were.
+    constexpr std::int64_t Margin = 2'000'000'000;
+    return then.sameAs(now) && then.changed < then.taken - Margin;
 }
 
 } // namespace velmaro

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/folderid.h"
+
 namespace velmaro {
 
 /// What a directory entry is, as far as the directory itself tells.
@@ -36,5 +38,21 @@ bool ReadEntriesAt(
 /// then nothing tells, and names are compared exactly.
 [[nodiscard]] bool FoldsCaseAt(
     int dirFd, const std::vector<std::string> &names, const std::vector<std::string> &more = {});
+
+/// The stamp of the open directory \p dirFd, taken now; unknown when its
+/// status cannot be read.
+[[nodiscard]] FolderStamp StampAt(int dirFd) noexcept;
+
+/// The stamp of the folder that \p path leads to now, taken now; unknown when
+/// it is no folder that can be opened for reading.
+[[nodiscard]] FolderStamp StampOf(const std::string &path) noexcept;
+
+/// True when \p now, a stamp of the same folder read later, proves that no
+/// entry changed since \p then was taken: the same stamp, and one whose change
+/// time lay far enough before the moment it was taken that a change after
+/// that moment cannot have left it as it was (2 seconds: FAT counts its
+/// times in steps of 2 seconds; others in far finer ones). The change time
+/// counts, not the modification time, which any program may set back.
+[[nodiscard]] bool StampVouches(const FolderStamp &then, const FolderStamp &now) noexcept;
 
 } // namespace velmaro

@@ -145,19 +145,24 @@ std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8N
 }
 
 std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *folderId,
-    std::vector<std::string> *unlisted, bool *foldsCase, std::vector<std::string> *folders)
+    std::vector<std::string> *unlisted, bool *foldsCase, std::vector<std::string> *folders,
+    FolderStamp *stamp)
 {
     std::vector<std::string> files;
     if (folderId)
         *folderId = {};
     if (foldsCase)
         *foldsCase = false;
+    if (stamp)
+        *stamp = {};
     const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return files;
-    // The folder that is read, whatever its path leads to later.
-    if (struct stat st; folderId && fstat(dirFd, &st) == 0)
-        *folderId = { st.st_dev, st.st_ino };
+    // The folder that is read, whatever its path leads to later; its stamp
+    // before the reading, so that a change while it is read shows later.
+    const FolderStamp before = StampAt(dirFd);
+    if (folderId)
+        *folderId = before.id;
     const std::unordered_set<std::string> hidden = hiddenNames(dirFd);
     // The entries are asked while the folder is open: a second handle is
     // needed, as ReadEntriesAt closes this one.
@@ -193,6 +198,8 @@ std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *fold
     // fails at once: a part of it must not pass for all.
     if (!complete)
         return {};
+    if (stamp)
+        *stamp = before;
     return files;
 }
 

@@ -27,10 +27,12 @@ namespace velmaro {
 /// \p unlisted as for ListFolder. \p foldsCase, when given, tells whether
 /// the folder finds its entries under any case (FoldsCaseAt). \p folders,
 /// when given, receives the names of the sub-folders and links to folders
-/// among the entries left out.
+/// among the entries left out. \p stamp, when given, receives the folder's
+/// stamp, taken before its entries are read (unknown when none were).
 [[nodiscard]] std::vector<std::string> ReadFolderFiles(const std::string &path,
     FolderId *folderId = nullptr, std::vector<std::string> *unlisted = nullptr,
-    bool *foldsCase = nullptr, std::vector<std::string> *folders = nullptr);
+    bool *foldsCase = nullptr, std::vector<std::string> *folders = nullptr,
+    FolderStamp *stamp = nullptr);
 
 /// The second half of ListFolder: the files of \p diskNames (as
 /// ReadFolderFiles gives them) as the list shows them, in name order. The

@@ -57,6 +57,9 @@ public:
     /// True when the current folder finds its entries under any case
     /// (FoldsCaseAt), judged by \p names, entries of the folder.
     [[nodiscard]] virtual bool foldsCase(const std::vector<std::string> &names) = 0;
+    /// The stamp of the current folder (StampAt), taken now; unknown when
+    /// there is none.
+    [[nodiscard]] virtual FolderStamp stamp() = 0;
 };
 
 /// The name under which a file waits while it moves in two steps (a cycle of

@@ -1,6 +1,7 @@
 #include "rename/execution.h"
 
 #include <cerrno>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,12 +65,16 @@ bool cannotExchange(int err) noexcept
 }
 
 // Carries out a plan's steps. Each file is followed by its name: `at[row]`
-// is where the file of a row of the plan is now, from `from[row]` to, when
-// all goes well, `to[row]`. Nothing is ever replaced: every step is a
-// rename that refuses an existing name, or a swap of two of the run's files.
+// points to the name the file of a row of the plan has now, from `from[row]`
+// to, when all goes well, `to[row]`; every name it points to lives as long
+// as the runner (the journal's names, or a temporary name of its own).
+// Nothing is ever replaced: every step is a rename that refuses an existing
+// name, or a swap of two of the run's files.
 class StepRunner {
 public:
-    StepRunner(Disk &disk, std::vector<std::string> from, std::vector<std::string> to)
+    using Names = std::vector<const std::string *>;
+
+    StepRunner(Disk &disk, Names from, Names to)
         : m_disk(disk)
         , m_from(std::move(from))
         , m_to(std::move(to))
@@ -87,7 +92,7 @@ public:
         report(progress, 0, total);
         for (const RenameStep &step : steps) {
             if (step.kind == RenameStep::Move) {
-                move(step.row, m_to[static_cast<std::size_t>(step.row)]);
+                move(step.row, toOf(step.row));
             } else {
                 const auto first = plan.cycleRows().begin() + step.row;
                 runCycle(std::vector<int>(first, first + step.count));
@@ -101,25 +106,37 @@ public:
         report(progress, total, total);
     }
 
-    /// Where each row's file is now.
-    [[nodiscard]] const std::vector<std::string> &at() const noexcept { return m_at; }
+    /// The name the file of \p row has now.
+    [[nodiscard]] const std::string &at(int row) const noexcept
+    {
+        return *m_at[static_cast<std::size_t>(row)];
+    }
 
 private:
+    [[nodiscard]] const std::string &fromOf(int row) const noexcept
+    {
+        return *m_from[static_cast<std::size_t>(row)];
+    }
+    [[nodiscard]] const std::string &toOf(int row) const noexcept
+    {
+        return *m_to[static_cast<std::size_t>(row)];
+    }
+
     bool move(int row, const std::string &name)
     {
-        std::string &at = m_at[static_cast<std::size_t>(row)];
-        m_lastError = m_disk.rename(at, name);
+        const std::string *&at = m_at[static_cast<std::size_t>(row)];
+        m_lastError = m_disk.rename(*at, name);
         if (m_lastError != 0)
             return false;
-        at = name;
+        at = &name;
         return true;
     }
 
     bool swap(int a, int b)
     {
-        std::string &atA = m_at[static_cast<std::size_t>(a)];
-        std::string &atB = m_at[static_cast<std::size_t>(b)];
-        m_lastError = m_disk.exchange(atA, atB);
+        const std::string *&atA = m_at[static_cast<std::size_t>(a)];
+        const std::string *&atB = m_at[static_cast<std::size_t>(b)];
+        m_lastError = m_disk.exchange(*atA, *atB);
         if (m_lastError != 0)
             return false;
         std::swap(atA, atB);
@@ -143,9 +160,8 @@ private:
             // where the two are spelled differently (case, on a folder that
             // ignores it), a rename makes the spelling.
             for (const int row : rows) {
-                const std::string &to = m_to[static_cast<std::size_t>(row)];
-                if (m_at[static_cast<std::size_t>(row)] != to)
-                    static_cast<void>(move(row, to));
+                if (at(row) != toOf(row))
+                    static_cast<void>(move(row, toOf(row)));
             }
             return;
         }
@@ -162,10 +178,11 @@ private:
     {
         const std::size_t n = rows.size();
         const int first = rows[0];
-        const std::string firstName = m_at[static_cast<std::size_t>(first)];
+        const std::string &firstName = at(first);
         bool parked = false;
         for (int attempt = 0; attempt < 100 && !parked; ++attempt) {
-            const std::string temporary = TemporaryName(firstName, attempt);
+            const std::string &temporary
+                = m_temporaries.emplace_back(TemporaryName(firstName, attempt));
             parked = move(first, temporary);
             if (!parked && m_lastError != EEXIST)
                 break; // not a taken name: the file itself cannot move
@@ -177,45 +194,65 @@ private:
         std::size_t moved = 0;
         while (moved + 1 < n) {
             const int row = rows[n - 1 - moved];
-            if (!move(row, m_to[static_cast<std::size_t>(row)]))
+            if (!move(row, toOf(row)))
                 break;
             ++moved;
         }
-        if (moved + 1 == n && move(first, m_to[static_cast<std::size_t>(first)]))
+        if (moved + 1 == n && move(first, toOf(first)))
             return;
         // Back the way it came: each file into the name it has just left,
         // which nothing has taken but the file that follows it now.
         for (std::size_t i = n - moved; i < n; ++i) {
             const int row = rows[i];
-            if (!move(row, m_from[static_cast<std::size_t>(row)]))
+            if (!move(row, fromOf(row)))
                 return;
         }
         static_cast<void>(move(first, firstName));
     }
 
     Disk &m_disk;
-    std::vector<std::string> m_from;
-    std::vector<std::string> m_to;
-    std::vector<std::string> m_at;
+    Names m_from;
+    Names m_to;
+    Names m_at;
+    std::deque<std::string> m_temporaries; // never moved while the runner lives
     int m_lastError = 0;
 };
 
-// The names of the current folder for a plan; where the folder cannot be
-// read, the names the caller knows (its rows' files), so that the plan
-// still orders the run's own renames. Nothing relies on the list for
-// safety: every step refuses a name that is taken.
-std::vector<std::string> folderNames(Disk &disk, std::vector<std::string> known)
+// A row that the run does not try has no names.
+const std::string NoName;
+
+// Gives \p plan the names of the current folder, so that its next pass
+// plans against the folder as it is. When the folder cannot be read the
+// plan knows the files of its rows only, and whether the folder ignores
+// case is judged by \p known(), their names: nothing relies on the plan for
+// safety, as every step refuses a name that is taken. Returns the folder's
+// stamp, taken before its names were read; unknown when they could not be.
+template <typename Known> FolderStamp LearnFolder(Disk &disk, RenamePlan &plan, Known known)
+{
+    FolderStamp stamp = disk.stamp();
+    std::vector<std::string> names;
+    if (disk.listNames(names)) {
+        const bool foldsCase = disk.foldsCase(names);
+        plan.setFolderNames(names, foldsCase, {}, stamp);
+        return stamp;
+    }
+    plan.setFolderNames({}, disk.foldsCase(known()));
+    return {};
+}
+
+// The names on disk of the files of \p list's rows.
+std::vector<std::string> FilesOf(const RenameList &list)
 {
     std::vector<std::string> names;
-    if (disk.listNames(names))
-        return names;
-    return known;
+    for (int r = 1; r < list.rowCount(); ++r)
+        names.emplace_back(list.diskName(r));
+    return names;
 }
 
 } // namespace
 
 RunOutcome Execute(RenameList &list, const std::string &folderPath, const FolderId &listedFolder,
-    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress)
+    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress, RenamePlan *known)
 {
     if (!ReadinessPass(list))
         return refuse(dialogs, "変更する内容がありません");
@@ -225,9 +262,31 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
         return refuse(dialogs, Cp932ToUtf8Lossy(InvalidCharsMessage));
     if (!CheckNameLengths(list))
         return refuse(dialogs, "ファイル名が長すぎます");
-    RenamePlan plan;
-    plan.reset(list);
-    if (plan.anyDuplicate())
+    // The plan against the folder as it is now, worked out once: before the
+    // confirmation, for the duplicate check, and again after it only when
+    // the folder has changed meanwhile. A change that the stamp misses (one
+    // in the same step of the file system's clock) leaves a plan that is no
+    // less safe: a name taken meanwhile fails its rename, and the row with it.
+    // A plan that knows the folder's names as they still are serves; else
+    // one of the run's own reads them.
+    RenamePlan ownPlan;
+    RenamePlan *run = &ownPlan;
+    const auto learn = [&] {
+        run = &ownPlan;
+        (void)LearnFolder(disk, ownPlan, [&] { return FilesOf(list); });
+    };
+    if (disk.changeFolder(folderPath, listedFolder) == 0) {
+        // Let go again before the question: no handle waits on the user.
+        const FolderVisit visit(disk);
+        if (known && known->folderStamp().sameAs(disk.stamp()))
+            run = known;
+        else
+            learn();
+    } else {
+        ownPlan.setFolderNames({});
+    }
+    run->reset(list);
+    if (run->anyDuplicate())
         return refuse(dialogs, "ファイル名が重複しています");
 
     // Only an explicit Yes goes on: a box closed any other way renames nothing.
@@ -246,47 +305,43 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
     std::vector<char> failed(rows, 0);
     {
         const FolderVisit visit(disk);
-        // The plan again, now against the folder as it is.
-        std::vector<std::string> known;
-        std::vector<std::string> from(rows);
-        std::vector<std::string> to(rows);
-        for (int r = 1; r <= count; ++r) {
-            from[static_cast<std::size_t>(r)].assign(list.diskName(r));
-            known.push_back(from[static_cast<std::size_t>(r)]);
+        if (!run->folderStamp().sameAs(disk.stamp())) {
+            // The folder changed while the user was asked: the plan again.
+            learn();
+            run->reset(list);
         }
-        const std::vector<std::string> names = folderNames(disk, std::move(known));
-        plan.setFolderNames(names, disk.foldsCase(names));
-        plan.reset(list);
+        StepRunner::Names from(rows, &NoName);
+        StepRunner::Names to(rows, &NoName);
         for (int r = 1; r <= count; ++r) {
             if (!list.isChecked(r))
                 continue;
             UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
-            record.OldName = from[static_cast<std::size_t>(r)];
+            record.OldName.assign(list.diskName(r));
             // A new name without an exact name on disk (a character split by
             // a byte position, a NUL byte) fails its row: no altered name
             // reaches the disk.
-            if (std::optional<std::string> name
-                = Cp932ToDiskName(list.cell(RenameList::ColNewName, r)))
-                record.NewName = std::move(*name);
-            to[static_cast<std::size_t>(r)] = record.NewName;
+            if (!Cp932ToDiskName(list.cell(RenameList::ColNewName, r), record.NewName))
+                record.NewName.clear();
+            from[static_cast<std::size_t>(r)] = &record.OldName;
+            to[static_cast<std::size_t>(r)] = &record.NewName;
             // A row that the plan does not rename failed, unless its file
             // has its new name already.
-            failed[static_cast<std::size_t>(r)] = plan.verdict(r).problem != RowProblem::None;
+            failed[static_cast<std::size_t>(r)] = run->verdict(r).problem != RowProblem::None;
         }
         StepRunner runner(disk, std::move(from), std::move(to));
-        runner.run(plan, plan.steps(), progress);
+        runner.run(*run, run->steps(), progress);
         for (int r = 1; r <= count; ++r) {
-            if (!plan.renames(r))
+            if (!run->renames(r))
                 continue;
             UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
-            const std::string &at = runner.at()[static_cast<std::size_t>(r)];
+            const std::string &at = runner.at(r);
             record.Renamed = at != record.OldName;
             // A file that a failure left on a name of its cycle, or on the
             // temporary name, is recorded where it is, so that the undo
             // finds it.
-            if (record.Renamed)
+            if (record.Renamed && &at != &record.NewName)
                 record.NewName = at;
-            failed[static_cast<std::size_t>(r)] = at != record.NewName || !record.Renamed;
+            failed[static_cast<std::size_t>(r)] = !record.Renamed || at != record.NewName;
         }
     }
     for (int r = 1; r <= count; ++r) {
@@ -321,25 +376,29 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     // left alone.
     // Last row first, as the undo has always gone where no order is needed.
     std::vector<DiskMove> moves;
-    std::vector<std::string> from(1);
-    std::vector<std::string> to(1);
+    StepRunner::Names from(1, &NoName);
+    StepRunner::Names to(1, &NoName);
     for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
         if (!it->Renamed)
             continue;
-        from.push_back(it->NewName);
-        to.push_back(it->OldName);
+        from.push_back(&it->NewName);
+        to.push_back(&it->OldName);
+        moves.push_back({ it->NewName, it->OldName });
     }
-    for (std::size_t m = 1; m < from.size(); ++m)
-        moves.push_back({ from[m], to[m] });
-    const std::vector<std::string> names = folderNames(disk, { from.begin() + 1, from.end() });
     RenamePlan plan;
-    plan.setFolderNames(names, disk.foldsCase(names));
+    (void)LearnFolder(disk, plan, [&] {
+        std::vector<std::string> names;
+        for (const DiskMove &move : moves)
+            names.emplace_back(move.from);
+        return names;
+    });
     plan.planMoves(moves);
     StepRunner runner(disk, from, to);
     runner.run(plan, plan.steps(), progress);
     for (std::size_t m = 1; m <= moves.size(); ++m) {
-        if (runner.at()[m] != to[m])
-            dialogs.show(MessageKind::Error, DiskNameForShowing(from[m]) + "の戻しに失敗しました");
+        const auto row = static_cast<int>(m);
+        if (runner.at(row) != *to[m])
+            dialogs.show(MessageKind::Error, DiskNameForShowing(*from[m]) + "の戻しに失敗しました");
     }
     // Nothing holds the folder while the last box waits.
     disk.leaveFolder();

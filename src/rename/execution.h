@@ -13,6 +13,8 @@
 // list, which the caller does when the outcome is Completed.
 namespace velmaro {
 
+class RenamePlan;
+
 /// Called now and then while files are renamed, with the rows done so far and
 /// the rows in all; cheap enough to call every few hundred rows.
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
@@ -42,8 +44,18 @@ enum class RunOutcome {
 /// already its name on disk needs no rename and counts as done. The journal
 /// changes only when the folder was made current; then the outcome is
 /// Completed, however many rows failed.
+///
+/// The run is planned against the folder's names as they are before the
+/// confirmation, with no handle left on the folder while it is asked, and
+/// again after it only when the folder's stamp has changed meanwhile. \p known,
+/// when given, is a plan that knows the folder's names with their stamp (the
+/// plan behind the marks): while the folder's stamp is still that one, the
+/// run plans in it, with neither a second plan nor a second reading of the
+/// folder, and leaves it holding the run's plan. Else the run reads the
+/// folder into a plan of its own.
 RunOutcome Execute(RenameList &list, const std::string &folderPath, const FolderId &listedFolder,
-    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress = {});
+    Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress = {},
+    RenamePlan *known = nullptr);
 
 /// "元に戻す": nothing (NothingToUndo) when \p journal is empty; else the
 /// confirmation "実行前に戻しますか？", the change into BackupDir, which must

@@ -127,27 +127,41 @@ std::string RowVerdictText(const RowVerdict &verdict, std::string_view otherName
 
 // ---- NameTable: open addressing over ids, the names in one buffer.
 
-void RenamePlan::NameTable::clear()
+void RenamePlan::NameTable::clear() noexcept
 {
-    m_bytes.clear();
-    m_starts.assign(1, 0);
-    // A slot of an older generation is free; zeroed slots only once the
-    // 16-bit generation wraps.
-    m_generation = (m_generation + 1) & 0xFFFF;
-    if (m_generation == 0) {
-        std::fill(m_slots.begin(), m_slots.end(), 0);
-        m_generation = 1;
+    m_bytes = std::string();
+    m_starts = { 0 };
+    m_slots = std::vector<std::uint64_t>();
+    m_mask = 0;
+    m_lasting = 0;
+    m_pass = 1;
+}
+
+void RenamePlan::NameTable::dropPassing()
+{
+    m_bytes.resize(m_starts[m_lasting]);
+    m_starts.resize(m_lasting + 1);
+    // A slot of an earlier pass is free; zeroed only once the 16-bit count
+    // of passes wraps.
+    m_pass = (m_pass + 1) & 0xFFFF;
+    if (m_pass == 0) {
+        for (std::uint64_t &slot : m_slots) {
+            if ((slot >> 32 & 0xFFFF) != 0)
+                slot = 0;
+        }
+        m_pass = 1;
     }
 }
 
-std::uint64_t RenamePlan::NameTable::slotKey(std::size_t hash) const noexcept
+std::uint64_t RenamePlan::NameTable::slotKey(std::size_t hash, bool lasting) const noexcept
 {
-    return (static_cast<std::uint64_t>(hash) >> 48 << 48) | (m_generation << 32);
+    return (static_cast<std::uint64_t>(hash) >> 48 << 48) | ((lasting ? 0 : m_pass) << 32);
 }
 
 bool RenamePlan::NameTable::isTaken(std::uint64_t slot) const noexcept
 {
-    return (slot >> 32 & 0xFFFF) == m_generation;
+    const std::uint64_t pass = slot >> 32 & 0xFFFF;
+    return static_cast<std::uint32_t>(slot) != 0 && (pass == 0 || pass == m_pass);
 }
 
 void RenamePlan::NameTable::reserve(std::size_t count)
@@ -157,12 +171,15 @@ void RenamePlan::NameTable::reserve(std::size_t count)
         slots *= 2;
     if (slots > m_slots.size())
         rehash(slots);
+    m_starts.reserve(count + 1);
 }
 
 void RenamePlan::NameTable::prefetch(std::size_t hash) const noexcept
 {
-    if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    // Tested on the mask: GCC 12 drops a prefetch that is tested on
+    // m_slots.empty().
+    if (m_mask != 0)
+        __builtin_prefetch(m_slots.data() + (hash & m_mask));
 }
 
 std::uint32_t RenamePlan::NameTable::find(std::string_view name, std::size_t hash) const noexcept
@@ -170,47 +187,53 @@ std::uint32_t RenamePlan::NameTable::find(std::string_view name, std::size_t has
     if (m_slots.empty())
         return NoId;
     const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t key = slotKey(hash);
+    const std::uint64_t tag = static_cast<std::uint64_t>(hash) >> 48;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t entry = m_slots[slot];
         if (!isTaken(entry))
             return NoId;
         const auto id = static_cast<std::uint32_t>(entry) - 1;
-        if ((entry & ~std::uint64_t { 0xFFFFFFFF }) == key && this->name(id) == name)
+        if (entry >> 48 == tag && this->name(id) == name)
             return id;
     }
 }
 
-void RenamePlan::NameTable::place(std::size_t hash, std::uint32_t id) noexcept
+void RenamePlan::NameTable::place(std::size_t hash, std::uint32_t id, bool lasting) noexcept
 {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
     while (isTaken(m_slots[slot]))
         slot = (slot + 1) & mask;
-    m_slots[slot] = slotKey(hash) | (id + 1);
+    m_slots[slot] = slotKey(hash, lasting) | (id + 1);
 }
 
-std::uint32_t RenamePlan::NameTable::intern(std::string_view name, std::size_t hash, bool &added)
+std::uint32_t RenamePlan::NameTable::intern(
+    std::string_view name, std::size_t hash, bool lasting, bool &added)
 {
     added = false;
     if (const std::uint32_t id = find(name, hash); id != NoId)
         return id;
-    if (2 * (static_cast<std::size_t>(size()) + 1) > m_slots.size())
+    // Up to four fifths full: a probe then stays within a line or two.
+    if (5 * (static_cast<std::size_t>(size()) + 1) > 4 * m_slots.size())
         rehash(std::max<std::size_t>(64, 2 * m_slots.size()));
     added = true;
     const std::uint32_t id = size();
     m_bytes.append(name);
     m_starts.push_back(static_cast<std::uint32_t>(m_bytes.size()));
-    place(hash, id);
+    place(hash, id, lasting);
+    if (lasting)
+        m_lasting = id + 1;
     return id;
 }
 
 void RenamePlan::NameTable::rehash(std::size_t slots)
 {
+    // The lasting names first, as they came: none of their probes then runs
+    // through a slot of the pass.
     m_slots.assign(slots, 0);
-    m_generation = 1;
+    m_mask = slots - 1;
     for (std::uint32_t id = 0; id < size(); ++id)
-        place(hashOf(name(id)), id);
+        place(hashOf(name(id)), id, id < m_lasting);
 }
 
 RenamePlan::RenamePlan()
@@ -222,47 +245,44 @@ RenamePlan::RenamePlan()
 // lasts until the next pass.
 std::uint32_t RenamePlan::internName(std::string_view name, std::size_t hash)
 {
-    if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
-        return id;
     bool added = false;
-    const std::uint32_t id = m_folder.size() + m_newNames.intern(name, hash, added);
+    const std::uint32_t id = m_names.intern(name, hash, false, added);
     if (added)
         m_entries.emplace_back();
     return id;
 }
 
-// The entry of a name that an entry of the folder holds.
+// The entry of a name that an entry of the folder holds. The names of the
+// pass go first: the folder's names are the lasting ones.
 std::uint32_t RenamePlan::internFolderName(std::string_view name, std::size_t hash)
 {
-    if (const std::uint32_t id = m_folder.find(name, hash); id != NoId)
-        return id;
-    // The ids of the new names follow the folder's: they start again.
-    forgetNewNames();
+    if (m_names.size() != m_names.lasting())
+        forgetNewNames();
     bool added = false;
-    const std::uint32_t id = m_folder.intern(name, hash, added);
-    m_entries.emplace_back();
-    m_entries[id].inFolder = true;
+    const std::uint32_t id = m_names.intern(name, hash, true, added);
+    if (added) {
+        m_entries.emplace_back();
+        m_entries[id].inFolder = true;
+    }
     return id;
-}
-
-std::string_view RenamePlan::nameOf(std::uint32_t entry) const noexcept
-{
-    return entry < m_folder.size() ? m_folder.name(entry)
-                                   : m_newNames.name(entry - m_folder.size());
 }
 
 void RenamePlan::forgetNewNames()
 {
-    m_newNames.clear();
-    m_entries.resize(m_folder.size());
+    m_names.dropPassing();
+    m_entries.resize(m_names.lasting());
 }
 
-RenamePlan::Group &RenamePlan::group(GroupOf which, std::uint32_t entry)
+RenamePlan::Entry &RenamePlan::entry(std::uint32_t id)
 {
-    Group &g = m_entries[entry].*which;
-    if (g.stamp != m_stamp)
-        g = Group { 0, 0, 0, m_stamp };
-    return g;
+    Entry &e = m_entries[id];
+    if (e.stamp != m_stamp) {
+        e.key = {};
+        e.target = {};
+        e.keyFirst = 0;
+        e.stamp = m_stamp;
+    }
+    return e;
 }
 
 std::string_view RenamePlan::diskKey(std::string_view disk)
@@ -274,15 +294,21 @@ std::string_view RenamePlan::diskKey(std::string_view disk)
 }
 
 void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
-    const std::vector<std::string> &folders)
+    const std::vector<std::string> &folders, const FolderStamp &stamp)
 {
+    // A new folder: the memory of the last one goes back, so that loads one
+    // after another do not add up.
     m_phase = Phase::None;
     m_foldsCase = foldsCase;
-    m_folder.clear();
-    m_newNames.clear();
-    m_entries.clear();
-    m_rows.assign(m_rows.size(), RowState {});
-    m_folder.reserve(unlisted.size());
+    m_folderStamp = stamp;
+    m_names.clear();
+    m_entries = std::vector<Entry>();
+    m_rows = std::vector<RowState>(m_rows.size());
+    m_touched = std::vector<Touched>();
+    m_cycleRows = std::vector<int>();
+    // Room for as many names again: the rows' files are often among these.
+    m_names.reserve(2 * unlisted.size());
+    m_entries.reserve(unlisted.size());
     for (const std::string &name : unlisted) {
         const std::string_view key = diskKey(name);
         (void)internFolderName(key, hashOf(key));
@@ -302,8 +328,27 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
 void RenamePlan::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
 {
     constexpr std::size_t LookAhead = 64;
+    // Where no row was mapped before, each file is looked up in the table:
+    // the hashes of the rows a little ahead are worked out first and their
+    // slots fetched, so that the lookup finds them at hand.
+    constexpr int Ahead = 16;
+    constexpr int Ring = 32; // a power of two above Ahead
+    std::array<std::size_t, Ring> hashes {};
+    const bool hashAhead = previous.empty() && !m_foldsCase;
+    const int rows = list.rowCount();
+    const auto hashRow = [&](int row) {
+        const std::size_t hash = hashOf(list.diskName(row));
+        hashes[static_cast<std::size_t>(row) & (Ring - 1)] = hash;
+        m_names.prefetch(hash);
+    };
+    if (hashAhead) {
+        for (int r = 1; r < rows && r <= Ahead; ++r)
+            hashRow(r);
+    }
     std::size_t cursor = 1;
-    for (int r = 1; r < list.rowCount(); ++r) {
+    for (int r = 1; r < rows; ++r) {
+        if (hashAhead && r + Ahead < rows)
+            hashRow(r + Ahead);
         RowState &s = m_rows[static_cast<std::size_t>(r)];
         s.source = NoId;
         if (list.diskName(r).empty())
@@ -311,24 +356,28 @@ void RenamePlan::mapRows(const RenameList &list, const std::vector<std::uint32_t
         const std::string_view disk = diskKey(list.diskName(r));
         const std::size_t limit = std::min(previous.size(), cursor + LookAhead);
         for (std::size_t j = cursor; j < limit; ++j) {
-            if (previous[j] != NoId && m_folder.name(previous[j]) == disk) {
+            if (previous[j] != NoId && m_names.name(previous[j]) == disk) {
                 s.source = previous[j];
                 cursor = j + 1;
                 break;
             }
         }
-        if (s.source == NoId)
-            s.source = internFolderName(disk, hashOf(disk));
+        if (s.source == NoId) {
+            const std::size_t hash
+                = hashAhead ? hashes[static_cast<std::size_t>(r) & (Ring - 1)] : hashOf(disk);
+            s.source = internFolderName(disk, hash);
+        }
         m_entries[s.source].sourceRow = r;
     }
 }
 
-void RenamePlan::unmapRows()
+// The rows' files before a reset, by row; empty when no row is mapped.
+std::vector<std::uint32_t> RenamePlan::unmapRows()
 {
-    m_previous.resize(m_rows.size());
+    std::vector<std::uint32_t> previous(m_rows.size());
     bool anyMapped = false;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        m_previous[r] = m_rows[r].source;
+        previous[r] = m_rows[r].source;
         if (m_rows[r].source == NoId)
             continue;
         anyMapped = true;
@@ -336,19 +385,25 @@ void RenamePlan::unmapRows()
     }
     // After a load (setFolderNames) no row is mapped: nothing to look for.
     if (!anyMapped)
-        m_previous.clear();
+        previous.clear();
+    return previous;
 }
 
 void RenamePlan::beginReset(const RenameList &list)
 {
     m_phase = Phase::None;
-    unmapRows();
+    const std::vector<std::uint32_t> previous = unmapRows();
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
-    m_dirty.assign(count, 0);
+    // Room for every row's file and for one new name a row, so that
+    // neither the table nor the entries grow while the pass runs.
+    forgetNewNames();
+    const std::size_t names = std::max<std::size_t>(m_names.size(), count) + count;
+    m_names.reserve(names);
+    m_entries.reserve(names);
     // The files of rows that the filter drops stay in the table: the folder
     // still holds their names.
-    mapRows(list, m_previous);
+    mapRows(list, previous);
     beginUpdate(list);
 }
 
@@ -386,15 +441,8 @@ void RenamePlan::beginUpdate(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         return beginReset(list);
-    // Each row adds at most two new names (as the checks and as the name on
-    // disk): room for them now, so that the table never grows during the
-    // pass.
     forgetNewNames();
-    const auto rows = static_cast<std::size_t>(list.rowCount());
-    m_newNames.reserve(2 * rows);
     ++m_stamp;
-    m_prepared.resize(rows);
-    m_diskStarts.resize(rows + 1);
     m_phase = Phase::Read;
     m_passRow = 1;
 }
@@ -434,43 +482,39 @@ bool RenamePlan::advance(const RenameList &list, int rows)
 
 void RenamePlan::readSlice(const RenameList &list, int from, int end)
 {
-    // First the hashes and names on disk of the slice's rows, in a tight loop
-    // that streams over the list; then one pass in row order, which fetches
-    // the table's slots for the rows a little ahead while it works on the
-    // current one. Rows come in order, so every link appends and every
-    // group's first row is the first one met. A slice reads only its own
-    // rows: the list may change between slices.
-    m_diskBytes.clear();
-    for (int r = from; r < end; ++r) {
-        NewName &n = m_prepared[static_cast<std::size_t>(r)];
-        n = prepare(list, r, m_scratch);
-        m_diskStarts[static_cast<std::size_t>(r)] = m_diskBytes.size();
-        if (n.disk == NewName::Converted)
-            m_diskBytes.append(m_scratch);
-    }
-    m_diskStarts[static_cast<std::size_t>(end)] = m_diskBytes.size();
+    // Each row is prepared (its hashes and name on disk) a few rows before
+    // it is read, and the table's slots for its names are fetched then, so
+    // that they are at hand when its turn comes. Rows come in order, so
+    // every link appends and every group's first row is the first one met.
+    // A slice reads only its own rows: the list may change between slices.
     constexpr int Ahead = 16;
+    constexpr int Ring = 32; // a power of two above Ahead
+    m_ahead.resize(Ring);
+    const auto ahead = [this](int row) -> Prepared & {
+        return m_ahead[static_cast<std::size_t>(row) & (Ring - 1)];
+    };
+    const auto prepareRow = [&](int row) {
+        Prepared &p = ahead(row);
+        p.name = prepare(list, row, p.disk);
+        m_names.prefetch(p.name.keyHash);
+        if (p.name.disk == NewName::Converted)
+            m_names.prefetch(p.name.diskHash);
+    };
+    int prepared = from;
+    for (; prepared < end && prepared < from + Ahead; ++prepared)
+        prepareRow(prepared);
     for (int row = from; row < end; ++row) {
-        if (row + Ahead < end) {
-            const NewName &ahead = m_prepared[static_cast<std::size_t>(row + Ahead)];
-            m_folder.prefetch(ahead.keyHash);
-            m_newNames.prefetch(ahead.keyHash);
-            if (ahead.disk == NewName::Converted) {
-                m_folder.prefetch(ahead.diskHash);
-                m_newNames.prefetch(ahead.diskHash);
-            }
-        }
+        if (prepared < end)
+            prepareRow(prepared++);
         RowState &s = m_rows[static_cast<std::size_t>(row)];
         s.key = {};
         s.target = {};
-        const auto at = static_cast<std::size_t>(row);
-        readRow(list, row, m_prepared[at],
-            std::string_view(m_diskBytes)
-                .substr(m_diskStarts[at], m_diskStarts[at + 1] - m_diskStarts[at]));
+        const Prepared &p = ahead(row);
+        readRow(list, row, p.name, p.disk);
         if (s.tried) {
-            Group &keyGroup = group(&Entry::key, s.key.entry);
-            if (keyGroup.first == 0)
-                keyGroup.first = row;
+            Entry &e = entry(s.key.entry);
+            if (e.keyFirst == 0)
+                e.keyFirst = row;
         }
     }
 }
@@ -487,7 +531,7 @@ void RenamePlan::readRow(
         s.checkProblem = RowProblem::TooLong;
     s.tried = IsReadyRow(list, row) && s.checkProblem == RowProblem::None;
     s.sameName = prepared.sameName;
-    s.targetSize = prepared.diskSize;
+    s.targetSize = static_cast<std::uint16_t>(std::min<std::uint32_t>(prepared.diskSize, 0xFFFF));
     if (newName.empty())
         return;
 
@@ -507,12 +551,11 @@ void RenamePlan::readRow(
 void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
 {
     m_phase = Phase::None;
-    unmapRows();
+    (void)unmapRows();
     m_rows.assign(moves.size() + 1, RowState {});
-    m_dirty.assign(moves.size() + 1, 0);
     forgetNewNames();
-    m_newNames.reserve(moves.size());
-    ++m_stamp;
+    m_names.reserve(m_names.size() + 2 * moves.size());
+    m_entries.reserve(m_entries.size() + 2 * moves.size());
     // The files' names first: a name new to the folder's table starts the
     // new names again.
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -521,11 +564,13 @@ void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
         s.source = internFolderName(from, hashOf(from));
         m_entries[s.source].sourceRow = static_cast<int>(i + 1);
     }
+    ++m_stamp;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         RowState &s = m_rows[i + 1];
         s.tried = true;
         s.sameName = moves[i].from == moves[i].to;
-        s.targetSize = static_cast<std::uint32_t>(moves[i].to.size());
+        s.targetSize
+            = static_cast<std::uint16_t>(std::min<std::size_t>(moves[i].to.size(), 0xFFFF));
         if (moves[i].to.empty() || moves[i].to.find('\0') != std::string_view::npos)
             continue;
         const std::string_view to = diskKey(moves[i].to);
@@ -583,7 +628,6 @@ void RenamePlan::evaluate(int row)
     s.renames = false;
     s.waits = false;
     s.holder = 0;
-    s.blocker = 0;
     s.blockedBy = RowVerdict::Entry;
     s.resolved = true;
     s.diskProblem = RowProblem::None;
@@ -607,7 +651,7 @@ void RenamePlan::evaluate(int row)
     }
     const Entry &e = m_entries[s.target.entry];
     // The first row that would make the name makes it.
-    if (e.target.stamp == m_stamp && e.target.head != row) {
+    if (e.stamp == m_stamp && e.target.head != row) {
         s.diskProblem = RowProblem::Occupied;
         s.blockedBy = RowVerdict::MakingRow;
         return;
@@ -656,8 +700,8 @@ void RenamePlan::resolve(int row)
         s.resolved = true;
         s.renames = moves;
         s.diskProblem = moves ? RowProblem::None : RowProblem::Occupied;
-        // The file holding the name keeps it.
-        s.blocker = moves ? 0 : s.holder;
+        // When it fails, the file holding the name keeps it: the holder is
+        // to blame.
         s.blockedBy = RowVerdict::StayingRow;
     }
 }
@@ -668,8 +712,9 @@ int RenamePlan::waiterFor(int row) const noexcept
     const std::uint32_t source = m_rows[static_cast<std::size_t>(row)].source;
     if (source == NoId)
         return 0;
-    const Group &g = m_entries[source].target;
-    if (g.stamp != m_stamp || g.head == 0)
+    const Entry &e = m_entries[source];
+    const Group &g = e.target;
+    if (e.stamp != m_stamp || g.head == 0)
         return 0;
     const RowState &w = m_rows[static_cast<std::size_t>(g.head)];
     return w.waits && w.holder == row ? g.head : 0;
@@ -707,9 +752,11 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
     };
     m_touched.clear();
     const auto touch = [this](int r) {
-        if (r != 0 && !m_dirty[static_cast<std::size_t>(r)]) {
-            m_dirty[static_cast<std::size_t>(r)] = 1;
-            const RowState &s = m_rows[static_cast<std::size_t>(r)];
+        if (r == 0)
+            return;
+        RowState &s = m_rows[static_cast<std::size_t>(r)];
+        if (!s.dirty) {
+            s.dirty = true;
             m_touched.push_back({ r, s.renames, s.diskProblem });
         }
     };
@@ -719,13 +766,13 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
     RowState &s = m_rows[static_cast<std::size_t>(row)];
     touch(row);
     if (s.key.entry != NoId) {
-        Group &g = group(&Entry::key, s.key.entry);
-        widen(g.head);
-        widen(g.tail);
+        Entry &e = entry(s.key.entry);
+        widen(e.key.head);
+        widen(e.key.tail);
         const int next = s.key.next;
         unlink(&RowState::key, &Entry::key, row);
-        if (g.first == row)
-            g.first = firstTriedFrom(next);
+        if (e.keyFirst == row)
+            e.keyFirst = firstTriedFrom(next);
     }
     if (s.target.entry != NoId) {
         // The next row that wants the name may make it now, and the marks
@@ -740,11 +787,11 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
     const NewName prepared = prepare(list, row, m_scratch);
     readRow(list, row, prepared, m_scratch);
     if (s.key.entry != NoId) {
-        Group &g = group(&Entry::key, s.key.entry);
-        if (s.tried && (g.first == 0 || row < g.first))
-            g.first = row;
-        widen(g.head);
-        widen(g.tail);
+        Entry &e = entry(s.key.entry);
+        if (s.tried && (e.keyFirst == 0 || row < e.keyFirst))
+            e.keyFirst = row;
+        widen(e.key.head);
+        widen(e.key.tail);
     }
     if (s.target.entry != NoId) {
         // A row that made the name until now may make it no more.
@@ -766,8 +813,8 @@ RenamePlan::RowSpan RenamePlan::rowChanged(const RenameList &list, int row)
             = !m_rows[static_cast<std::size_t>(m_touched[i].row)].waits;
     for (const Touched &t : m_touched) {
         resolve(t.row);
-        m_dirty[static_cast<std::size_t>(t.row)] = 0;
-        const RowState &rs = m_rows[static_cast<std::size_t>(t.row)];
+        RowState &rs = m_rows[static_cast<std::size_t>(t.row)];
+        rs.dirty = false;
         if (rs.renames != t.renames || rs.diskProblem != t.problem)
             widen(t.row);
     }
@@ -784,15 +831,15 @@ RowVerdict RenamePlan::verdict(int row) const noexcept
     if (s.key.entry != NoId) {
         // A tried row clashes with every row below it of the same new name,
         // and the rows below it with it.
-        const Group &g = m_entries[s.key.entry].key;
-        if (g.stamp == m_stamp && g.first != 0 && g.first != g.tail && row >= g.first)
-            return { RowProblem::Duplicate, row == g.first ? s.key.next : g.first };
+        const Entry &e = m_entries[s.key.entry];
+        if (e.stamp == m_stamp && e.keyFirst != 0 && e.keyFirst != e.key.tail && row >= e.keyFirst)
+            return { RowProblem::Duplicate, row == e.keyFirst ? s.key.next : e.keyFirst };
     }
     if (s.diskProblem == RowProblem::Occupied) {
         // The row that makes the name is whichever comes first now.
         const int other = s.blockedBy == RowVerdict::MakingRow
             ? m_entries[s.target.entry].target.head
-            : s.blocker;
+            : s.holder;
         return { s.diskProblem, other, s.blockedBy };
     }
     return { s.diskProblem, 0 };
@@ -806,8 +853,8 @@ bool RenamePlan::anyDuplicate() const noexcept
         const RowState &s = m_rows[r];
         if (!s.tried || s.key.entry == NoId)
             continue;
-        const Group &g = m_entries[s.key.entry].key;
-        if (g.stamp == m_stamp && g.first == static_cast<int>(r) && g.tail != g.first)
+        const Entry &e = m_entries[s.key.entry];
+        if (e.stamp == m_stamp && e.keyFirst == static_cast<int>(r) && e.key.tail != e.keyFirst)
             return true;
     }
     return false;

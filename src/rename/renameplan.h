@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/folderid.h"
 #include "model/renamelist.h"
 #include "rename/disk.h"
 
@@ -111,9 +112,14 @@ public:
     /// name under any case (FoldsCaseAt): names on disk are then compared
     /// as FoldNameCase() gives them, else by their exact bytes. Call at each
     /// load, before reset(). \p folders are those of \p unlisted that are
-    /// folders or links to folders, so that the marks can say so.
+    /// folders or links to folders, so that the marks can say so. \p stamp
+    /// is the folder's stamp from before its names were read, if known.
     void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase = false,
-        const std::vector<std::string> &folders = {});
+        const std::vector<std::string> &folders = {}, const FolderStamp &stamp = {});
+
+    /// The stamp given with the folder's names: while the folder's stamp is
+    /// the same, they are the names it holds.
+    [[nodiscard]] const FolderStamp &folderStamp() const noexcept { return m_folderStamp; }
 
     /// A plan of renames on disk alone, for the undo: each move is a row
     /// (data row i is moves[i - 1]), tried, and its verdict and steps follow
@@ -180,18 +186,26 @@ public:
 private:
     static constexpr std::uint32_t NoId = UINT32_MAX;
 
-    // Byte strings with dense ids; nothing is removed but by clear(). Each
-    // slot holds 16 bits of its name's hash and the generation of the table
-    // beside the id, so that a probe reads one word and clear() only starts
-    // a new generation: a slot of an older one counts as free.
+    // Byte strings with dense ids, in two tiers: the lasting names (the
+    // folder's entries), which stay until clear(), and the names of one
+    // pass, which dropPassing() forgets at once. Lasting names are added
+    // only while no name of a pass is held, so that no lasting name's probe
+    // ever runs through a slot of a pass. Each slot holds 16 bits of its
+    // name's hash and the pass that added it (0 for a lasting name) beside
+    // the id: a probe reads one word, and a slot of an earlier pass counts
+    // as free.
     class NameTable {
     public:
-        void clear();
-        /// Room for \p count names without growing.
+        /// Forgets every name and lets go of the memory.
+        void clear() noexcept;
+        /// Forgets the names of the pass.
+        void dropPassing();
+        /// Room for \p count names in all without growing.
         void reserve(std::size_t count);
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
-        /// The id of \p name; \p added tells whether it is new.
-        std::uint32_t intern(std::string_view name, std::size_t hash, bool &added);
+        /// The id of \p name, added when it is new (\p added), as a lasting
+        /// name or as one of the pass.
+        std::uint32_t intern(std::string_view name, std::size_t hash, bool lasting, bool &added);
         void prefetch(std::size_t hash) const noexcept;
         [[nodiscard]] std::string_view name(std::uint32_t id) const noexcept
         {
@@ -201,33 +215,35 @@ private:
         {
             return static_cast<std::uint32_t>(m_starts.size() - 1);
         }
+        [[nodiscard]] std::uint32_t lasting() const noexcept { return m_lasting; }
 
     private:
-        [[nodiscard]] std::uint64_t slotKey(std::size_t hash) const noexcept;
+        [[nodiscard]] std::uint64_t slotKey(std::size_t hash, bool lasting) const noexcept;
         [[nodiscard]] bool isTaken(std::uint64_t slot) const noexcept;
-        void place(std::size_t hash, std::uint32_t id) noexcept;
+        void place(std::size_t hash, std::uint32_t id, bool lasting) noexcept;
         void rehash(std::size_t slots);
         std::string m_bytes;
         std::vector<std::uint32_t> m_starts { 0 };
-        std::vector<std::uint64_t> m_slots; // tag << 48 | generation << 32 | id + 1
-        std::uint64_t m_generation = 1;
+        std::vector<std::uint64_t> m_slots; // tag << 48 | pass << 32 | id + 1
+        std::size_t m_mask = 0; // m_slots.size() - 1, or 0 without slots
+        std::uint32_t m_lasting = 0; // ids below are lasting
+        std::uint64_t m_pass = 1;
     };
 
     // Rows that share a name, in row order: a list threaded through the
-    // rows. `first` is, for a new name, its first row that the execution
-    // would try; for a name on disk, the row that makes it. A group whose
-    // stamp is old is empty.
+    // rows.
     struct Group {
         int head = 0;
         int tail = 0;
-        int first = 0;
-        std::uint32_t stamp = 0;
     };
     // One name: as a new name (code page 932), as a name on disk (UTF-8,
-    // the same bytes for ASCII) and as an entry of the folder.
+    // the same bytes for ASCII) and as an entry of the folder. The groups
+    // belong to the pass of the stamp; an older stamp means empty groups.
     struct Entry {
-        Group key;
-        Group target;
+        Group key; // the rows with this new name
+        Group target; // the tried rows with this name on disk; the first makes it
+        int keyFirst = 0; // the first row of `key` that the execution would try
+        std::uint32_t stamp = 0;
         int sourceRow = 0; // the row whose file has this name, or 0
         bool inFolder = false;
         bool isFolder = false; // a sub-folder holds the name
@@ -241,30 +257,36 @@ private:
         Link key; // the new name as the checks compare it
         Link target; // the new name on disk
         std::uint32_t source = NoId; // the entry of the file's name on disk
-        std::uint32_t targetSize = 0; // the new name's bytes on disk
-        int holder = 0; // the row whose file holds the new name, when it waits
-        int blocker = 0; // for Occupied, the row to blame, or 0
-        RowVerdict::Holder blockedBy = RowVerdict::Entry;
+        // The row whose file holds the new name: while it waits, and for an
+        // Occupied row whose chain ends at a file that stays, that row.
+        int holder = 0;
+        std::uint16_t targetSize = 0; // the new name's bytes on disk, at most 65535
         RowProblem checkProblem = RowProblem::None;
         RowProblem diskProblem = RowProblem::None;
-        bool tried = false; // the execution would try to rename it
-        bool sameName = false; // the new name is its name on disk already
-        bool renames = false; // it would rename its file to another name
-        bool waits = false; // it moves once the holder's file has moved
-        bool resolved = true; // renames and diskProblem are final
-        bool onWalk = false;
+        RowVerdict::Holder blockedBy = RowVerdict::Entry;
+        bool tried : 1 = false; // the execution would try to rename it
+        bool sameName : 1 = false; // the new name is its name on disk already
+        bool renames : 1 = false; // it would rename its file to another name
+        bool waits : 1 = false; // it moves once the holder's file has moved
+        bool resolved : 1 = true; // renames and diskProblem are final
+        bool onWalk : 1 = false;
+        bool dirty : 1 = false; // in m_touched
     };
     using LinkOf = Link RowState::*;
     using GroupOf = Group Entry::*;
 
     std::uint32_t internName(std::string_view name, std::size_t hash);
     std::uint32_t internFolderName(std::string_view name, std::size_t hash);
-    [[nodiscard]] std::string_view nameOf(std::uint32_t entry) const noexcept;
+    [[nodiscard]] std::string_view nameOf(std::uint32_t entry) const noexcept
+    {
+        return m_names.name(entry);
+    }
     std::string_view diskKey(std::string_view disk);
     void forgetNewNames();
-    void unmapRows();
+    std::vector<std::uint32_t> unmapRows();
     void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
-    Group &group(GroupOf which, std::uint32_t entry);
+    Entry &entry(std::uint32_t id);
+    Group &group(GroupOf which, std::uint32_t id) { return entry(id).*which; }
     struct NewName {
         enum Disk : std::uint8_t { Same, Converted, Fails };
         std::size_t keyHash = 0;
@@ -291,26 +313,27 @@ private:
         bool renames;
         RowProblem problem;
     };
+    // A row prepared for the read a few rows ahead of it, so that the
+    // table's slots for its names are fetched while earlier rows are read.
+    struct Prepared {
+        NewName name;
+        std::string disk;
+    };
 
     // The names of the folder's entries, which stay until the next load,
     // and the names that only new names of the present pass hold, which
-    // every pass starts again. An entry's id is its id in m_folder, or
-    // m_folder.size() + its id in m_newNames.
-    NameTable m_folder;
-    NameTable m_newNames;
+    // every pass starts again.
+    NameTable m_names;
     std::vector<Entry> m_entries; // by id
     std::uint32_t m_stamp = 1;
     std::vector<RowState> m_rows; // index 0 unused
-    std::vector<char> m_dirty; // by row: in m_touched
     std::vector<Touched> m_touched; // rows that one edit works out again
     std::vector<int> m_walk;
     std::vector<int> m_cycleRows;
-    std::vector<std::uint32_t> m_previous; // the rows' files before a reset
     std::string m_scratch;
-    std::vector<NewName> m_prepared; // by row, for one update()
-    std::vector<std::size_t> m_diskStarts; // each row's name on disk in m_diskBytes
-    std::string m_diskBytes;
+    std::vector<Prepared> m_ahead; // a ring of the rows read next
     std::string m_folded;
+    FolderStamp m_folderStamp;
     int m_passRow = 1; // the next row of the pass's phase
     Phase m_phase = Phase::None;
     bool m_foldsCase = false;

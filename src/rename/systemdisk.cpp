@@ -206,6 +206,11 @@ bool SystemDisk::foldsCase(const std::vector<std::string> &names)
     return m_dirFd >= 0 && FoldsCaseAt(m_dirFd, names);
 }
 
+FolderStamp SystemDisk::stamp()
+{
+    return m_dirFd >= 0 ? StampAt(m_dirFd) : FolderStamp {};
+}
+
 int RenameNoReplace(int dirFd, const char *from, const char *to, const FileCalls &calls) noexcept
 {
     const int err = renameOnce(dirFd, from, to, calls);

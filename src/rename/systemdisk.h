@@ -79,6 +79,9 @@ public:
     /// FoldsCaseAt() on the current folder.
     [[nodiscard]] bool foldsCase(const std::vector<std::string> &names) override;
 
+    /// StampAt() on the current folder.
+    [[nodiscard]] FolderStamp stamp() override;
+
 private:
     const FileCalls &m_calls;
     int m_dirFd = -1;

@@ -165,9 +165,9 @@ void RenameListModel::endListReset()
 }
 
 void RenameListModel::setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
-    const std::vector<std::string> &folders)
+    const std::vector<std::string> &folders, const FolderStamp &stamp)
 {
-    m_preview.setFolderNames(unlisted, foldsCase, folders);
+    m_preview.setFolderNames(unlisted, foldsCase, folders, stamp);
 }
 
 void RenameListModel::toggleCheck(int row)

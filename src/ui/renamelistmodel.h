@@ -72,10 +72,15 @@ public:
 
     /// At a load, before the list changes: the names on disk of the folder's
     /// entries that are not listed (hidden files, sub-folders), and whether
-    /// the folder ignores case, and which of them are folders
-    /// (RenamePlan::setFolderNames).
+    /// the folder ignores case, and which of them are folders, with the
+    /// folder's stamp (RenamePlan::setFolderNames).
     void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
-        const std::vector<std::string> &folders);
+        const std::vector<std::string> &folders, const FolderStamp &stamp = {});
+
+    /// The plan behind the marks, for a run that plans in it (Execute). A
+    /// change of the list's rows or marks that it makes is followed by
+    /// columnChanged() or a load.
+    [[nodiscard]] RenamePlan &plan() noexcept { return m_preview; }
 
     /// What "実行" would make of data row \p row; None while the marks are
     /// being worked out.

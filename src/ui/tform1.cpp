@@ -21,6 +21,7 @@
 
 #include "help/aboutcommands.h"
 #include "rename/dialogs.h"
+#include "model/direntries.h"
 #include "model/encoding.h"
 #include "rename/execution.h"
 #include "model/folderlisting.h"
@@ -492,7 +493,7 @@ void TForm1::FormCreate()
     pc1->setCurrentWidget(ts1);
 }
 
-bool TForm1::LoadFileList()
+bool TForm1::loadFolder(bool mustRead)
 {
     const QModelIndex current = MoStg->currentIndex();
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
@@ -501,23 +502,39 @@ bool TForm1::LoadFileList()
     bool any = false;
     {
         BusyCursor busy;
-        std::vector<std::string> unlisted;
-        std::vector<std::string> folders;
-        bool foldsCase = false;
         m_listedPath = ShellTreeView1->selectedPathBytes();
-        std::vector<std::string> names
-            = ReadFolderFiles(m_listedPath, &m_listedFolder, &unlisted, &foldsCase, &folders);
-        any = !names.empty();
-        m_model->setFolderNames(unlisted, foldsCase, folders);
-        if (m_list.holdsFiles(names)) {
-            // The folder holds the listed files: their rows are already
-            // converted and in order, and only their edits go.
+        const std::string &path = m_listedPath;
+        // As many rows as the folder had files, in order: the filter keeps
+        // the order of the rows it keeps, and leaves one blank row when it
+        // keeps none.
+        const bool wholeFolder = m_listedFiles == 0
+            ? m_list.rowCount() == 2 && m_list.cell(RenameList::ColName, 1).empty()
+            : m_list.rowCount() - 1 == static_cast<int>(m_listedFiles)
+                && !m_list.cell(RenameList::ColName, 1).empty();
+        if (!mustRead && wholeFolder && StampVouches(m_listedStamp, StampOf(path))) {
+            // The rows are the folder's files, converted and in order, and
+            // the marks know its other names: only the edits go.
             m_list.resetToLoaded();
+            any = m_listedFiles != 0;
         } else {
-            // The old rows go before the names are converted: the new ones
-            // then take their memory instead of adding to it.
-            m_list.load({});
-            m_list.load(SortFolderFiles(std::move(names)));
+            std::vector<std::string> unlisted;
+            std::vector<std::string> folders;
+            bool foldsCase = false;
+            std::vector<std::string> names = ReadFolderFiles(
+                path, &m_listedFolder, &unlisted, &foldsCase, &folders, &m_listedStamp);
+            any = !names.empty();
+            m_listedFiles = names.size();
+            m_model->setFolderNames(unlisted, foldsCase, folders, m_listedStamp);
+            if (m_list.holdsFiles(names)) {
+                // The folder holds the listed files: their rows are already
+                // converted and in order, and only their edits go.
+                m_list.resetToLoaded();
+            } else {
+                // The old rows go before the names are converted: the new
+                // ones then take their memory instead of adding to it.
+                m_list.load({});
+                m_list.load(SortFolderFiles(std::move(names)));
+            }
         }
     }
     m_model->endListReset();
@@ -535,7 +552,9 @@ void TForm1::ShellTreeView1Change()
         m_changeDeferred = true;
         return;
     }
-    if (LoadFileList())
+    // The tree's first change at start selects the folder that the window
+    // has just listed: unchanged, it is not read again.
+    if (loadFolder(false))
         return;
     cbAll->setChecked(false);
     listReset([this] {
@@ -787,8 +806,9 @@ private:
 void TForm1::btnExecClick()
 {
     RenameRun run(*this);
+    // The marks' plan knows the folder's names: the run plans in it.
     const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), m_listedFolder,
-        *m_disk, run, *m_journal, run.progress());
+        *m_disk, run, *m_journal, run.progress(), &m_model->plan());
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)

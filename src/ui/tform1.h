@@ -61,7 +61,7 @@ public:
 
     /// Fills the rename list from the tree's selected folder. True when at
     /// least one file was listed; then cbAll is checked.
-    bool LoadFileList();
+    bool LoadFileList() { return loadFolder(true); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,6 +73,9 @@ private:
     void wireEvents();
     void setTabOrders();
 
+    /// LoadFileList, which with \p mustRead false keeps the rows of the
+    /// listed folder unread while its stamp vouches that it is unchanged.
+    bool loadFolder(bool mustRead);
     void FormCreate();
     void FormKeyDown(int key);
     void ShellTreeView1Change();
@@ -115,6 +118,8 @@ private:
     RenameList m_list;
     FolderId m_listedFolder; // the folder that the list was read from
     std::string m_listedPath; // the path it was read by
+    FolderStamp m_listedStamp; // its stamp before it was read
+    std::size_t m_listedFiles = 0; // the files it held then
     std::unique_ptr<UndoJournal> m_journal;
     std::unique_ptr<Disk> m_disk;
     RenameListModel *m_model = nullptr;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/direntries.h"
 #include "model/encoding.h"
 #include "model/renamelist.h"
 #include "support/tempfolder.h"
@@ -267,6 +268,52 @@ TEST_F(FolderListingTest, ReadFolderFilesListsWhatListFolderListsUnconverted)
     std::sort(readUnlisted.begin(), readUnlisted.end());
     std::sort(listedUnlisted.begin(), listedUnlisted.end());
     EXPECT_EQ(readUnlisted, listedUnlisted);
+}
+
+// A folder's stamp is read with its files, before them, and vouches for an
+// unchanged folder only once its change time lies well in the past.
+TEST_F(FolderListingTest, TheStampVouchesOnlyForAnOldAndUnchangedFolder)
+{
+    touch("a.txt");
+    FolderId id;
+    FolderStamp read;
+    (void)ReadFolderFiles(m_dir, &id, nullptr, nullptr, nullptr, &read);
+    EXPECT_TRUE(read.known());
+    EXPECT_EQ(read.id, id);
+    EXPECT_TRUE(read.sameAs(StampOf(m_dir)));
+    EXPECT_FALSE(StampOf(m_dir + "/a.txt").known());
+
+    constexpr std::int64_t Second = 1'000'000'000;
+    const FolderStamp old { { 1, 2 }, 100 * Second, 100 * Second, 40, 200 * Second };
+    const auto changed = [&](auto change) {
+        FolderStamp s = old;
+        change(s);
+        return s;
+    };
+    const struct {
+        const char *label;
+        FolderStamp then;
+        FolderStamp now;
+        bool vouches;
+    } cases[] = {
+        { "unchanged and old", old, old, true },
+        { "changed a second before the stamp",
+            changed([&](FolderStamp &s) { s.changed = s.taken - Second; }),
+            changed([&](FolderStamp &s) { s.changed = s.taken - Second; }), false },
+        { "modified a second before, changed long before",
+            changed([&](FolderStamp &s) { s.modified = s.taken - Second; }),
+            changed([&](FolderStamp &s) { s.modified = s.taken - Second; }), true },
+        { "a later modification", old, changed([](FolderStamp &s) { s.modified += 1; }), false },
+        { "a later change", old, changed([](FolderStamp &s) { s.changed += 1; }), false },
+        { "another size", old, changed([](FolderStamp &s) { s.size += 20; }), false },
+        { "another folder", old, changed([](FolderStamp &s) { s.id.inode = 3; }), false },
+        { "unknown then", FolderStamp {}, FolderStamp {}, false },
+        { "unknown now", old, FolderStamp {}, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(StampVouches(c.then, c.now), c.vouches);
+    }
 }
 
 } // namespace

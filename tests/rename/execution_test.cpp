@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "faultydisk.h"
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
+#include "rename/renameplan.h"
 #include "support/scripteddialogs.h"
 #include "rename/systemdisk.h"
 #include "support/tempfolder.h"
@@ -267,6 +270,90 @@ TEST_F(ExecutionTest, ShiftsSucceedAndBlockedChainsFailWhole)
     EXPECT_EQ(folder.files(),
         (std::map<std::string, std::string> { { "IMG_001", "IMG_001" }, { "IMG_002", "IMG_002" },
             { "IMG_003", "IMG_003" }, { "x", "x" }, { "y", "y" }, { "z", "z" } }));
+}
+
+// What a run reads of the folder, and when: its names once, before the
+// question; again after it only when the folder's stamp says that it
+// changed meanwhile; not at all when the plan of the marks knows them, as
+// from the load. A name freed while the question waits is taken; a name
+// taken meanwhile only fails its row, and nothing is replaced.
+TEST_F(ExecutionTest, TheFolderIsReadAgainOnlyWhenItChangedWhileAsking)
+{
+    // Changes the folder's times as well, so that the change shows in its
+    // stamp even within one step of the file system's clock.
+    const auto touched = [](const TempFolder &here) {
+        const struct timespec times[2] = { { 0, UTIME_OMIT }, { 1000000000, 0 } };
+        ASSERT_EQ(utimensat(AT_FDCWD, here.path().c_str(), times, 0), 0);
+    };
+    const struct {
+        const char *label;
+        bool withMarks;
+        std::function<void(const TempFolder &)> whileAsking;
+        int listings;
+        std::vector<ShownBox> boxes;
+        std::map<std::string, std::string> files;
+    } cases[] = {
+        { "unchanged", false, [](const TempFolder &) {}, 1, { AskExecute, RowFailed(3), Done },
+            { { "b", "a" }, { "c", "c" }, { "d", "d" } } },
+        { "unchanged, with the marks of the load", true, [](const TempFolder &) {}, 0,
+            { AskExecute, RowFailed(3), Done }, { { "b", "a" }, { "c", "c" }, { "d", "d" } } },
+        { "the name freed while asking", false,
+            [&](const TempFolder &here) {
+                std::filesystem::remove(here.pathOf("d"));
+                touched(here);
+            },
+            2, { AskExecute, Done }, { { "b", "a" }, { "d", "c" } } },
+        { "the name freed while asking, with the marks of the load", true,
+            [&](const TempFolder &here) {
+                std::filesystem::remove(here.pathOf("d"));
+                touched(here);
+            },
+            1, { AskExecute, Done }, { { "b", "a" }, { "d", "c" } } },
+        { "a name taken while asking", true,
+            [&](const TempFolder &here) {
+                std::ofstream(here.pathOf("b")) << "new";
+                touched(here);
+            },
+            1, { AskExecute, RowFailed(2), RowFailed(3), Done },
+            { { "a", "a" }, { "b", "new" }, { "c", "c" }, { "d", "d" } } },
+        { "a name taken while asking, in the same step of the clock", false,
+            [](const TempFolder &here) { std::ofstream(here.pathOf("b")) << "new"; }, -1,
+            { AskExecute, RowFailed(2), RowFailed(3), Done },
+            { { "a", "a" }, { "b", "new" }, { "c", "c" }, { "d", "d" } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder here;
+        RenameList rows;
+        // "d" is a file that the list does not show: it came after the load.
+        FillList(rows, here, { { "a", "1", "b" }, { "c", "1", "d" } });
+        here.create("d");
+        RenamePlan marks;
+        if (c.withMarks) {
+            std::vector<std::string> unlisted;
+            std::vector<std::string> folders;
+            bool foldsCase = false;
+            FolderStamp stamp;
+            (void)ReadFolderFiles(here.path(), nullptr, &unlisted, &foldsCase, &folders, &stamp);
+            marks.setFolderNames(unlisted, foldsCase, folders, stamp);
+            marks.reset(rows);
+        }
+        FaultyDisk counting;
+        ScriptedDialogs boxes;
+        boxes.onShow = [&](const ShownBox &box) {
+            if (box == AskExecute)
+                c.whileAsking(here);
+        };
+        UndoJournal log;
+        ASSERT_EQ(Execute(rows, here.path(), FolderIdOf(here.path()), counting, boxes, log, {},
+                      c.withMarks ? &marks : nullptr),
+            RunOutcome::Completed);
+        if (c.listings >= 0) {
+            EXPECT_EQ(counting.listings, c.listings);
+        }
+        EXPECT_EQ(boxes.shown, c.boxes);
+        EXPECT_EQ(here.files(), c.files);
+    }
 }
 
 // A step that fails in the middle of a chain: the rows that wait for it fail

@@ -64,6 +64,7 @@ int FaultyDisk::exchange(const std::string &a, const std::string &b)
 
 bool FaultyDisk::listNames(std::vector<std::string> &names)
 {
+    ++listings;
     if (!readable) {
         names.clear();
         return false;

@@ -37,8 +37,9 @@ public:
 /// The real disk with faults put in on purpose: a change of folder that fails
 /// with `changeError`, renames of the names in `failFrom` that fail with their
 /// errno value (swaps of them too), and system calls of its own (`calls`) beneath the renames.
-/// Every rename asked for is logged in `renames`, every swap in `exchanges`;
-/// `open` tells whether a folder is held.
+/// Every rename asked for is logged in `renames`, every swap in `exchanges`,
+/// every reading of the folder's names in `listings`; `open` tells whether a
+/// folder is held.
 class FaultyDisk final : public Disk {
 public:
     explicit FaultyDisk(const FileCalls &calls = SystemCalls())
@@ -56,6 +57,7 @@ public:
     {
         return m_real.foldsCase(names);
     }
+    [[nodiscard]] FolderStamp stamp() override { return m_real.stamp(); }
 
     int changeError = 0;
     /// When not 0, every swap fails with it (EINVAL: a file system that
@@ -63,6 +65,8 @@ public:
     int exchangeError = 0;
     /// When false, the folder reads as unreadable.
     bool readable = true;
+    /// How many times the folder's names were read.
+    int listings = 0;
     std::vector<std::pair<std::string, std::string>> exchanges;
     std::map<std::string, int> failFrom;
     std::vector<std::pair<std::string, std::string>> renames;

@@ -67,6 +67,7 @@ public:
     {
         return m_real.foldsCase(names);
     }
+    [[nodiscard]] FolderStamp stamp() override { return m_real.stamp(); }
 
     std::function<void()> beforeRename;
 

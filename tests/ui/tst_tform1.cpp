@@ -54,6 +54,8 @@ private Q_SLOTS:
     void listsAwkwardNamesWithoutCrashing();
     void emptyFolderResetsAndCancelRechecks();
     void burstOfTreeChangesLoadsOnce();
+    void theTreesFirstChangeGivesWhatAFreshLoadGives_data();
+    void theTreesFirstChangeGivesWhatAFreshLoadGives();
     void cancelGivesWhatAFreshLoadGives_data();
     void cancelGivesWhatAFreshLoadGives();
     void checkAllFollowsItsRules();
@@ -254,6 +256,61 @@ void TestTForm1::burstOfTreeChangesLoadsOnce()
         qPrintable(QStringLiteral("changed %1 ms after the last selection").arg(changedAfterMs)));
     QCOMPARE(resets.count(), 1);
     QCOMPARE(cellText(form, RenameList::ColName, 1), QStringLiteral("file4.txt"));
+}
+
+void TestTForm1::theTreesFirstChangeGivesWhatAFreshLoadGives_data()
+{
+    // What happens between the window's own load and the tree's first
+    // change: the list of a folder unchanged for long (its stamp vouches for
+    // it two seconds after its last change) is not read again, any other is,
+    // and either way the change is a load, which throws the user's edits away.
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("nothing") << false << QByteArray() << false;
+    QTest::newRow("nothing, in a folder unchanged for long") << true << QByteArray() << false;
+    QTest::newRow("file added") << false << QByteArray("c.txt") << false;
+    QTest::newRow("file added to a folder unchanged for long")
+        << true << QByteArray("c.txt") << false;
+    QTest::newRow("list narrowed by the filter") << true << QByteArray() << true;
+}
+
+void TestTForm1::theTreesFirstChangeGivesWhatAFreshLoadGives()
+{
+    QFETCH(bool, old);
+    QFETCH(QByteArray, added);
+    QFETCH(bool, filtered);
+
+    for (const char *name : { "a.txt", "b.txt", "keep.txt" })
+        m_dir->create(name);
+    m_dir->createFolder("sub");
+    if (old)
+        QTest::qWait(2100);
+    TForm1 &form = openForm(dir());
+    QAbstractItemModel *model = grid()->model();
+    model->setData(model->index(0, RenameList::ColNewName), QStringLiteral("x.txt"));
+    if (filtered) {
+        waitForTreeChange();
+        m_form->findChild<QLineEdit *>(QStringLiteral("edtFind"))->setText(QStringLiteral("keep"));
+        m_form->findChild<QPushButton *>(QStringLiteral("btnPrev7"))->click();
+        QCOMPARE(form.renameList().rowCount(), 2);
+        // Away and back within the tree's delay: one change, to the folder listed.
+        tree()->selectFolder(test::QtPath(m_dir->pathOf("sub")));
+        tree()->selectFolder(dir());
+    }
+    if (!added.isEmpty())
+        m_dir->create(added.toStdString());
+    waitForTreeChange();
+
+    RenameList fresh;
+    fresh.load(ListFolder(m_dir->path()));
+    const RenameList &list = form.renameList();
+    QCOMPARE(list.rowCount(), fresh.rowCount());
+    for (int row = 1; row < fresh.rowCount(); ++row) {
+        for (int col = 0; col < RenameList::ColumnCount; ++col)
+            QCOMPARE(list.cell(col, row), fresh.cell(col, row));
+    }
+    QVERIFY(cbAll()->isChecked());
 }
 
 void TestTForm1::cancelGivesWhatAFreshLoadGives_data()
