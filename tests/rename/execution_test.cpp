@@ -505,15 +505,7 @@ TEST_F(ExecutionTest, JournalStates)
 {
     FillList(list, folder, { { "a", "1", "b" }, { "b", "1", "c" }, { "c", "1", "a" } });
     const std::string dir = Canonical(folder.path());
-    const auto fillAgain = [&](std::vector<RowSetup> rows) {
-        list.setRowCount(static_cast<int>(rows.size()) + 1);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const int r = static_cast<int>(i) + 1;
-            list.setFile(r, FileEntry { rows[i].disk, "" });
-            list.setCell(RenameList::ColCheck, r, rows[i].check);
-            list.setCell(RenameList::ColNewName, r, rows[i].newName);
-        }
-    };
+    const auto fillAgain = [&](const std::vector<RowSetup> &rows) { SetRows(list, rows); };
     const UndoJournal allFailed { { { "a", "b", false }, { "b", "c", false }, { "c", "a", false } },
         dir, 3, listed };
     const UndoJournal secondOnly { { { "a", "x", true }, {}, {} }, dir, 3, listed };

@@ -89,14 +89,7 @@ bool RunAndDie(
     const pid_t child = fork();
     if (child == 0) {
         RenameList list;
-        FillList(list, folder, {});
-        list.setRowCount(static_cast<int>(rows.size()) + 1);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const int r = static_cast<int>(i) + 1;
-            list.setFile(r, FileEntry { rows[i].disk, "" });
-            list.setCell(RenameList::ColCheck, r, rows[i].check);
-            list.setCell(RenameList::ColNewName, r, rows[i].newName);
-        }
+        SetRows(list, rows);
         const DyingCalls calls(dieAt, canExchange);
         SystemDisk disk(calls);
         ScriptedDialogs dialogs;

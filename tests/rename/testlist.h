@@ -17,6 +17,9 @@ struct RowSetup {
     std::string newName;
 };
 
+/// Makes \p list hold \p rows in this order; the files are not touched.
+void SetRows(RenameList &list, const std::vector<RowSetup> &rows);
+
 /// Makes \p list hold \p rows in this order, and creates a file for every row
 /// with a name in \p folder.
 void FillList(RenameList &list, const TempFolder &folder, const std::vector<RowSetup> &rows);
