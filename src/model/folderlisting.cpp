@@ -1,6 +1,8 @@
 #include "model/folderlisting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
@@ -10,53 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unicode/ucol.h>
-#include <unicode/ustring.h>
-
 #include "model/direntries.h"
 #include "model/encoding.h"
+#include "model/namecollation.h"
 
 namespace velmaro {
 namespace {
-
-struct CollatorCloser {
-    void operator()(UCollator *c) const noexcept { ucol_close(c); }
-};
-
-// The locale whose collation orders names: LC_ALL, LC_COLLATE, then LANG,
-// as the C library chooses it.
-std::string collationLocale()
-{
-    for (const char *var : { "LC_ALL", "LC_COLLATE", "LANG" }) {
-        const char *value = std::getenv(var);
-        if (value && *value) {
-            std::string locale(value);
-            locale = locale.substr(0, locale.find_first_of(".@"));
-            if (locale == "C" || locale == "POSIX")
-                return {};
-            return locale;
-        }
-    }
-    return {};
-}
-
-UCollator *nameCollator()
-{
-    thread_local std::unique_ptr<UCollator, CollatorCloser> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<UCollator, CollatorCloser> c(ucol_open(collationLocale().c_str(), &status));
-        if (U_FAILURE(status)) {
-            status = U_ZERO_ERROR;
-            c.reset(ucol_open("", &status));
-        }
-        if (c) {
-            status = U_ZERO_ERROR;
-            ucol_setAttribute(c.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        }
-        return c;
-    }();
-    return collator.get();
-}
 
 // The names listed in the folder's ".hidden" file, one per line.
 std::unordered_set<std::string> hiddenNames(int dirFd)
@@ -95,52 +56,166 @@ std::unordered_set<std::string> hiddenNames(int dirFd)
 
 } // namespace
 
-std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names)
+namespace {
+
+// Names with their keys, sorted by key and, where keys are equal, by the
+// names' bytes. Each item holds the first 16 bytes of its key, so that the
+// sort compares the keys in memory of their own only where those agree.
+class KeyedNames {
+public:
+    void add(std::size_t index, std::string_view key)
+    {
+        Item item;
+        item.head = prefix(key, 0);
+        item.next = prefix(key, 8);
+        item.start = m_keys.size();
+        item.length = key.size();
+        item.index = index;
+        m_items.push_back(item);
+        m_keys.append(key);
+    }
+
+    /// Room for \p count names of keys of about 24 bytes.
+    void reserve(std::size_t count)
+    {
+        m_items.reserve(count);
+        m_keys.reserve(24 * count);
+    }
+
+    [[nodiscard]] bool empty() const noexcept { return m_items.empty(); }
+    [[nodiscard]] std::size_t size() const noexcept { return m_items.size(); }
+
+    /// The indexes in key order; the keys go.
+    std::vector<std::size_t> sorted(const std::vector<std::string_view> &names)
+    {
+        std::sort(m_items.begin(), m_items.end(), [&](const Item &a, const Item &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.next != b.next)
+                return a.next < b.next;
+            if (const int c = keyOf(a).compare(keyOf(b)); c != 0)
+                return c < 0;
+            return names[a.index] < names[b.index];
+        });
+        std::vector<std::size_t> order;
+        order.reserve(m_items.size());
+        for (const Item &item : m_items)
+            order.push_back(item.index);
+        m_items = {};
+        m_keys = {};
+        return order;
+    }
+
+private:
+    struct Item {
+        std::uint64_t head;
+        std::uint64_t next;
+        std::size_t start;
+        std::size_t length;
+        std::size_t index;
+    };
+
+    // Eight bytes of the key from \p at, as a number that orders as they do;
+    // zero bytes past its end.
+    static std::uint64_t prefix(std::string_view key, std::size_t at) noexcept
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            value <<= 8;
+            if (at + i < key.size())
+                value |= static_cast<unsigned char>(key[at + i]);
+        }
+        return value;
+    }
+    [[nodiscard]] std::string_view keyOf(const Item &item) const noexcept
+    {
+        return std::string_view(m_keys).substr(item.start, item.length);
+    }
+
+    std::vector<Item> m_items;
+    std::string m_keys;
+};
+
+} // namespace
+
+std::vector<std::size_t> NaturalOrderByKeys(const std::vector<std::string_view> &utf8Names)
 {
+    const NameCollation &collation = NameCollation::forThisThread();
     std::vector<std::size_t> order(utf8Names.size());
     std::iota(order.begin(), order.end(), std::size_t { 0 });
-    UCollator *collator = nameCollator();
-    if (!collator) {
+    if (!collation.available()) {
         std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return utf8Names[a] < utf8Names[b]; });
         return order;
     }
-
-    // One sort key per name, kept in one buffer; the sort then compares bytes.
-    std::string keys;
-    std::vector<std::pair<std::size_t, std::size_t>> spans(utf8Names.size());
-    std::u16string utf16;
-    std::string key(256, '\0');
+    KeyedNames keyed;
+    std::string key;
     for (std::size_t i = 0; i < utf8Names.size(); ++i) {
-        const std::string_view name = utf8Names[i];
-        utf16.resize(name.size() + 1);
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(utf16.data()),
-            static_cast<int32_t>(utf16.size()), &length, name.data(),
-            static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
-        if (U_FAILURE(status))
-            length = 0;
-        int32_t keyLength = 0;
-        for (;;) {
-            keyLength = ucol_getSortKey(collator, reinterpret_cast<const UChar *>(utf16.data()),
-                length, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
-            if (keyLength <= static_cast<int32_t>(key.size()))
-                break;
-            key.resize(static_cast<std::size_t>(keyLength));
-        }
-        // The key ends with a zero byte, which the comparison does not need.
-        const std::size_t used = keyLength > 0 ? static_cast<std::size_t>(keyLength - 1) : 0;
-        spans[i] = { keys.size(), used };
-        keys.append(key.data(), used);
+        collation.icuKey(utf8Names[i], key);
+        keyed.add(i, key);
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::string_view ka(keys.data() + spans[a].first, spans[a].second);
-        const std::string_view kb(keys.data() + spans[b].first, spans[b].second);
-        if (const int c = ka.compare(kb); c != 0)
-            return c < 0;
-        return utf8Names[a] < utf8Names[b];
-    });
+    return keyed.sorted(utf8Names);
+}
+
+std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names)
+{
+    const NameCollation &collation = NameCollation::forThisThread();
+    if (!collation.available())
+        return NaturalOrderByKeys(utf8Names);
+    // Plain ASCII names, nearly all of a large folder, by the collation's
+    // own keys, the others by ICU's sort keys; the two orders then merge by
+    // the collator's comparison, unless there are so many others that ICU's
+    // keys for all cost less.
+    KeyedNames ascii;
+    ascii.reserve(utf8Names.size());
+    std::vector<std::size_t> others;
+    std::string key;
+    for (std::size_t i = 0; i < utf8Names.size(); ++i) {
+        if (collation.asciiKey(utf8Names[i], key))
+            ascii.add(i, key);
+        else
+            others.push_back(i);
+    }
+    if (others.empty())
+        return ascii.sorted(utf8Names);
+    const double n = static_cast<double>(ascii.size());
+    const double m = static_cast<double>(others.size());
+    if (ascii.empty() || m * std::log2(n / m + 2) > n)
+        return NaturalOrderByKeys(utf8Names);
+    KeyedNames keyed;
+    for (const std::size_t i : others) {
+        collation.icuKey(utf8Names[i], key);
+        keyed.add(i, key);
+    }
+    const std::vector<std::size_t> first = ascii.sorted(utf8Names);
+    const std::vector<std::size_t> second = keyed.sorted(utf8Names);
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const int c = collation.compare(utf8Names[a], utf8Names[b]);
+        return c < 0 || (c == 0 && utf8Names[a] < utf8Names[b]);
+    };
+    // Each of the second finds its place among the first by a search that
+    // gallops from the last place found.
+    std::vector<std::size_t> order;
+    order.reserve(utf8Names.size());
+    std::size_t at = 0;
+    for (const std::size_t other : second) {
+        std::size_t low = at;
+        std::size_t step = 1;
+        std::size_t high = at;
+        while (high < first.size() && !before(other, first[high])) {
+            low = high + 1;
+            high = at + step;
+            step *= 2;
+        }
+        high = std::min(high, first.size());
+        const auto place = std::partition_point(first.begin() + static_cast<std::ptrdiff_t>(low),
+            first.begin() + static_cast<std::ptrdiff_t>(high),
+            [&](std::size_t f) { return !before(other, f); });
+        order.insert(order.end(), first.begin() + static_cast<std::ptrdiff_t>(at), place);
+        order.push_back(other);
+        at = static_cast<std::size_t>(place - first.begin());
+    }
+    order.insert(order.end(), first.begin() + static_cast<std::ptrdiff_t>(at), first.end());
     return order;
 }
 
@@ -203,11 +278,21 @@ std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *fold
     return files;
 }
 
-std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
+namespace {
+
+// The files of \p diskNames as the list shows them, in the folder's order,
+// and the order of their names.
+struct SortedFiles {
+    std::vector<FileEntry> files;
+    std::vector<std::size_t> order;
+};
+
+SortedFiles sortFiles(std::vector<std::string> diskNames)
 {
     // Each name moves into its entry once; until it is converted below,
     // `name` holds the bytes on disk.
-    std::vector<FileEntry> files;
+    SortedFiles sorted;
+    std::vector<FileEntry> &files = sorted.files;
     files.reserve(diskNames.size());
     for (std::string &name : diskNames)
         files.push_back({ std::move(name), {} });
@@ -239,14 +324,16 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
         else
             sortNames[i] = file.disk.empty() ? file.name : file.disk;
     }
-    std::vector<std::size_t> order = NaturalOrder(sortNames);
+    std::vector<std::size_t> &order = sorted.order;
+    order = NaturalOrder(sortNames);
     // Different files may show the same characters (a legacy name and its
     // UTF-8 twin, undecodable bytes shown alike): their bytes on disk order
     // them, so that the order is the names' own and never the folder's.
+    // Without a legacy name, every file shows its own name on disk.
     const auto diskOf = [&](std::size_t i) {
         return std::string_view(files[i].disk.empty() ? files[i].name : files[i].disk);
     };
-    for (std::size_t j = 0; j + 1 < order.size();) {
+    for (std::size_t j = 0; !legacy.empty() && j + 1 < order.size();) {
         std::size_t end = j + 1;
         while (end < order.size() && sortNames[order[end]] == sortNames[order[j]])
             ++end;
@@ -256,8 +343,20 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
                 [&](std::size_t a, std::size_t b) { return diskOf(a) < diskOf(b); });
         j = end;
     }
-    sortNames = {};
+    for (FileEntry &file : files) {
+        if (file.disk == file.name)
+            file.disk.clear();
+    }
+    return sorted;
+}
 
+} // namespace
+
+std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
+{
+    SortedFiles sorted = sortFiles(std::move(diskNames));
+    std::vector<FileEntry> &files = sorted.files;
+    std::vector<std::size_t> &order = sorted.order;
     // Put the entries in that order in place, one cycle of the permutation
     // after another: entry j takes the entry at order[j].
     constexpr std::size_t Done = static_cast<std::size_t>(-1);
@@ -277,11 +376,13 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
             j = from;
         }
     }
-    for (FileEntry &file : files) {
-        if (file.disk == file.name)
-            file.disk.clear();
-    }
-    return files;
+    return std::move(files);
+}
+
+void LoadFolderFiles(RenameList &list, std::vector<std::string> diskNames)
+{
+    SortedFiles sorted = sortFiles(std::move(diskNames));
+    list.load(std::move(sorted.files), sorted.order);
 }
 
 std::vector<FileEntry> ListFolder(

@@ -40,9 +40,21 @@ namespace velmaro {
 /// follow the byte order of their names on disk.
 [[nodiscard]] std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames);
 
+/// list.load(SortFolderFiles(diskNames)), with each file put into its row
+/// once instead of into its place among the files first.
+void LoadFolderFiles(RenameList &list, std::vector<std::string> diskNames);
+
 /// The order in which file managers sort by name: natural (digits compare as
-/// numbers), case-insensitive, by the collation of the user's locale. Returns
-/// the indexes of \p utf8Names in that order; equal names keep a byte order.
+/// numbers), case-insensitive, by the collation of the user's locale
+/// (NameCollation). Returns the indexes of \p utf8Names in that order; names
+/// that the collation finds equal follow the order of their bytes. Plain
+/// ASCII names sort by keys of the collation's own, the others by ICU's sort
+/// keys: the order is NaturalOrderByKeys's.
 [[nodiscard]] std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view> &utf8Names);
+
+/// NaturalOrder by ICU's sort key of every name, the definition of that
+/// order, which NaturalOrder follows faster.
+[[nodiscard]] std::vector<std::size_t> NaturalOrderByKeys(
+    const std::vector<std::string_view> &utf8Names);
 
 } // namespace velmaro

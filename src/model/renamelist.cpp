@@ -1,7 +1,9 @@
 #include "model/renamelist.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "model/cp932.h"
@@ -72,33 +74,84 @@ void RenameList::clearRow(int row)
 
 void RenameList::load(std::vector<FileEntry> files)
 {
-    m_rows.clear();
-    if (files.empty()) {
-        m_rows.emplace_back();
-        m_rows.back().check = '1';
+    if (loadNone(files.empty()))
         return;
-    }
     m_rows.reserve(files.size());
     for (FileEntry &file : files)
         m_rows.push_back(makeRow(std::move(file)));
+}
+
+void RenameList::load(std::vector<FileEntry> files, const std::vector<std::size_t> &order)
+{
+    if (loadNone(files.empty()))
+        return;
+    m_rows.reserve(order.size());
+    for (const std::size_t i : order)
+        m_rows.push_back(makeRow(std::move(files[i])));
+}
+
+bool RenameList::loadNone(bool none)
+{
+    m_rows.clear();
+    if (none) {
+        m_rows.emplace_back();
+        m_rows.back().check = '1';
+    }
+    return none;
 }
 
 bool RenameList::holdsFiles(const std::vector<std::string> &diskNames) const
 {
     if (diskNames.size() != m_rows.size())
         return false;
-    std::unordered_set<std::string_view> rows;
-    rows.reserve(m_rows.size());
-    for (const Row &r : m_rows) {
+    // The rows' names on disk in a table of their own: open addressing over
+    // slots of 16 bits of the hash and the row + 1, twice as many as rows.
+    std::size_t slots = 16;
+    while (slots < 2 * m_rows.size())
+        slots *= 2;
+    const std::size_t mask = slots - 1;
+    std::vector<std::uint64_t> table(slots, 0);
+    const std::hash<std::string_view> hashOf;
+    const auto diskOf = [this](std::size_t i) {
+        const Row &r = m_rows[i];
+        return r.disk.empty() ? std::string_view(r.name) : std::string_view(r.disk);
+    };
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
         // A blank row is no file: such a list holds no folder's files.
-        if (r.name.empty())
+        if (m_rows[i].name.empty())
             return false;
-        rows.insert(diskOf(r));
+        const std::size_t hash = hashOf(diskOf(i));
+        std::size_t slot = hash & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = (static_cast<std::uint64_t>(hash) >> 48 << 48) | (i + 1);
     }
     // As many distinct names as rows, each the name of a row: then every row
-    // is one of them, and none twice.
-    return std::all_of(diskNames.begin(), diskNames.end(),
-        [&](const std::string &name) { return rows.count(name) != 0; });
+    // is one of them, and none twice. The slots of the names a little ahead
+    // are fetched while the name at hand is looked for.
+    constexpr std::size_t Ahead = 8;
+    std::array<std::size_t, Ahead> hashes {};
+    const std::size_t count = diskNames.size();
+    for (std::size_t i = 0; i < count && i < Ahead; ++i) {
+        hashes[i] = hashOf(diskNames[i]);
+        __builtin_prefetch(table.data() + (hashes[i] & mask));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t hash = hashes[i % Ahead];
+        if (i + Ahead < count) {
+            hashes[i % Ahead] = hashOf(diskNames[i + Ahead]);
+            __builtin_prefetch(table.data() + (hashes[i % Ahead] & mask));
+        }
+        const std::uint64_t tag = static_cast<std::uint64_t>(hash) >> 48;
+        bool found = false;
+        for (std::size_t slot = hash & mask; table[slot] != 0 && !found; slot = (slot + 1) & mask) {
+            const std::uint64_t entry = table[slot];
+            found = entry >> 48 == tag && diskOf((entry & 0xFFFFFFFFFFFF) - 1) == diskNames[i];
+        }
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 void RenameList::setAllChecks(std::string_view mark)

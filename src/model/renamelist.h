@@ -80,6 +80,10 @@ public:
     /// one blank row checked "1" when \p files is empty.
     void load(std::vector<FileEntry> files);
 
+    /// The same with the files in the order of \p order, the indexes of
+    /// \p files (each once).
+    void load(std::vector<FileEntry> files, const std::vector<std::size_t> &order);
+
     /// True when the data rows are the files named \p diskNames (distinct
     /// names on disk, as a folder holds them), one row each, in any order.
     [[nodiscard]] bool holdsFiles(const std::vector<std::string> &diskNames) const;
@@ -183,6 +187,9 @@ private:
                             : (check == '0' ? std::string_view("0") : std::string_view());
     }
     static Row makeRow(FileEntry file);
+    // Empties the list for a load; with \p none, to the one blank row of a
+    // load of no files. Returns \p none.
+    bool loadNone(bool none);
     void finishKeep(std::size_t kept);
 
     std::vector<Row> m_rows;

@@ -354,7 +354,7 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
 }
 
 RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
-    const Progress &progress, const ListChange &listChange)
+    const Progress &progress, const ListChange &listChange, RenamePlan *plan)
 {
     if (journal.empty())
         return RunOutcome::NothingToUndo;
@@ -385,16 +385,17 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         to.push_back(&it->OldName);
         moves.push_back({ it->NewName, it->OldName });
     }
-    RenamePlan plan;
-    (void)LearnFolder(disk, plan, [&] {
+    RenamePlan ownPlan;
+    RenamePlan &back = plan ? *plan : ownPlan;
+    (void)LearnFolder(disk, back, [&] {
         std::vector<std::string> names;
         for (const DiskMove &move : moves)
             names.emplace_back(move.from);
         return names;
     });
-    plan.planMoves(moves);
+    back.planMoves(moves);
     StepRunner runner(disk, from, to);
-    runner.run(plan, plan.steps(), progress);
+    runner.run(back, back.steps(), progress);
     for (std::size_t m = 1; m <= moves.size(); ++m) {
         const auto row = static_cast<int>(m);
         if (runner.at(row) != *to[m])

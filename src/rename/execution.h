@@ -65,8 +65,10 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
 /// renamed, last row first so that chains unwind, with an error box
 /// "<name>の戻しに失敗しました" for each failure, "元に戻しました", and an
 /// empty journal (Completed). The row count changes inside \p listChange
-/// when one is given.
+/// when one is given. The renames back are planned in \p plan when one is
+/// given (the plan behind the marks, which the reload after the undo works
+/// out anew), so that the undo builds no second plan; else in one of its own.
 RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
-    const Progress &progress = {}, const ListChange &listChange = {});
+    const Progress &progress = {}, const ListChange &listChange = {}, RenamePlan *plan = nullptr);
 
 } // namespace velmaro

@@ -164,7 +164,7 @@ bool RenamePlan::NameTable::isTaken(std::uint64_t slot) const noexcept
     return static_cast<std::uint32_t>(slot) != 0 && (pass == 0 || pass == m_pass);
 }
 
-void RenamePlan::NameTable::reserve(std::size_t count)
+void RenamePlan::NameTable::reserve(std::size_t count, std::size_t bytes)
 {
     std::size_t slots = 64;
     while (slots < 2 * count)
@@ -172,6 +172,7 @@ void RenamePlan::NameTable::reserve(std::size_t count)
     if (slots > m_slots.size())
         rehash(slots);
     m_starts.reserve(count + 1);
+    m_bytes.reserve(bytes);
 }
 
 void RenamePlan::NameTable::prefetch(std::size_t hash) const noexcept
@@ -307,7 +308,10 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     m_touched = std::vector<Touched>();
     m_cycleRows = std::vector<int>();
     // Room for as many names again: the rows' files are often among these.
-    m_names.reserve(2 * unlisted.size());
+    std::size_t bytes = 0;
+    for (const std::string &name : unlisted)
+        bytes += name.size();
+    m_names.reserve(2 * unlisted.size(), 2 * bytes);
     m_entries.reserve(unlisted.size());
     for (const std::string &name : unlisted) {
         const std::string_view key = diskKey(name);
@@ -398,8 +402,11 @@ void RenamePlan::beginReset(const RenameList &list)
     // Room for every row's file and for one new name a row, so that
     // neither the table nor the entries grow while the pass runs.
     forgetNewNames();
+    std::size_t bytes = 0;
+    for (int r = 1; r < list.rowCount(); ++r)
+        bytes += list.diskName(r).size();
     const std::size_t names = std::max<std::size_t>(m_names.size(), count) + count;
-    m_names.reserve(names);
+    m_names.reserve(names, std::max(m_names.bytes(), bytes) + bytes);
     m_entries.reserve(names);
     // The files of rows that the filter drops stay in the table: the folder
     // still holds their names.
@@ -554,8 +561,12 @@ void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
     (void)unmapRows();
     m_rows.assign(moves.size() + 1, RowState {});
     forgetNewNames();
-    m_names.reserve(m_names.size() + 2 * moves.size());
-    m_entries.reserve(m_entries.size() + 2 * moves.size());
+    // The files' names are mostly among the folder's; their new names not.
+    std::size_t bytes = 0;
+    for (const DiskMove &move : moves)
+        bytes += move.from.size() + move.to.size();
+    m_names.reserve(m_names.size() + moves.size(), m_names.bytes() + bytes);
+    m_entries.reserve(m_entries.size() + moves.size());
     // The files' names first: a name new to the folder's table starts the
     // new names again.
     for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -151,6 +151,10 @@ public:
     /// True while a pass is begun and not finished.
     [[nodiscard]] bool pending() const noexcept { return m_phase != Phase::None; }
 
+    /// The rows of the last reset(), planMoves() or update(), header row
+    /// included.
+    [[nodiscard]] int rowCount() const noexcept { return static_cast<int>(m_rows.size()); }
+
     /// The rows whose verdict may have changed, first to last; empty when
     /// first > last.
     struct RowSpan {
@@ -200,8 +204,9 @@ private:
         void clear() noexcept;
         /// Forgets the names of the pass.
         void dropPassing();
-        /// Room for \p count names in all without growing.
-        void reserve(std::size_t count);
+        /// Room for \p count names of \p bytes bytes in all without growing.
+        void reserve(std::size_t count, std::size_t bytes);
+        [[nodiscard]] std::size_t bytes() const noexcept { return m_bytes.size(); }
         [[nodiscard]] std::uint32_t find(std::string_view name, std::size_t hash) const noexcept;
         /// The id of \p name, added when it is new (\p added), as a lasting
         /// name or as one of the pass.

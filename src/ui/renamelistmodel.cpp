@@ -45,6 +45,13 @@ void RenameListModel::continueMarks()
     Q_EMIT marksReady();
 }
 
+RowVerdict RenameListModel::shownVerdict(int row) const
+{
+    if (m_preview.rowCount() != m_list.rowCount())
+        return {};
+    return m_preview.verdict(row);
+}
+
 int RenameListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_list.rowCount() - 1;
@@ -74,10 +81,10 @@ QVariant RenameListModel::data(const QModelIndex &index, int role) const
     if (col == RenameList::ColNewName) {
         switch (role) {
         case ProblemRole:
-            return m_preview.verdict(row).problem != RowProblem::None;
+            return shownVerdict(row).problem != RowProblem::None;
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole: {
-            const RowVerdict verdict = m_preview.verdict(row);
+            const RowVerdict verdict = shownVerdict(row);
             if (verdict.problem == RowProblem::None)
                 return {};
             const std::string other = verdict.otherRow != 0

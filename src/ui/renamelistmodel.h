@@ -77,14 +77,14 @@ public:
     void setFolderNames(const std::vector<std::string> &unlisted, bool foldsCase,
         const std::vector<std::string> &folders, const FolderStamp &stamp = {});
 
-    /// The plan behind the marks, for a run that plans in it (Execute). A
-    /// change of the list's rows or marks that it makes is followed by
-    /// columnChanged() or a load.
+    /// The plan behind the marks, for a run that plans in it (Execute, Undo).
+    /// A run leaves it to columnChanged() or a load to follow the list again;
+    /// until then no marks show where its rows are not the list's.
     [[nodiscard]] RenamePlan &plan() noexcept { return m_preview; }
 
     /// What "実行" would make of data row \p row; None while the marks are
-    /// being worked out.
-    [[nodiscard]] RowVerdict verdict(int row) const { return m_preview.verdict(row); }
+    /// being worked out, and while a run holds the plan for rows of its own.
+    [[nodiscard]] RowVerdict verdict(int row) const { return shownVerdict(row); }
 
     /// True while the marks of a change are still being worked out.
     [[nodiscard]] bool marksPending() const noexcept { return m_preview.pending(); }
@@ -95,6 +95,7 @@ Q_SIGNALS:
     void marksReady();
 
 private:
+    [[nodiscard]] RowVerdict shownVerdict(int row) const;
     void rowChanged(int row);
     void startMarks();
     void continueMarks();

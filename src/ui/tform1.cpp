@@ -493,7 +493,7 @@ void TForm1::FormCreate()
     pc1->setCurrentWidget(ts1);
 }
 
-bool TForm1::loadFolder(bool mustRead)
+bool TForm1::loadFolder(Load load)
 {
     const QModelIndex current = MoStg->currentIndex();
     const int column = current.isValid() ? current.column() : int(RenameList::ColCheck);
@@ -511,12 +511,17 @@ bool TForm1::loadFolder(bool mustRead)
             ? m_list.rowCount() == 2 && m_list.cell(RenameList::ColName, 1).empty()
             : m_list.rowCount() - 1 == static_cast<int>(m_listedFiles)
                 && !m_list.cell(RenameList::ColName, 1).empty();
-        if (!mustRead && wholeFolder && StampVouches(m_listedStamp, StampOf(path))) {
+        if (load == Load::MayKeep && wholeFolder && StampVouches(m_listedStamp, StampOf(path))) {
             // The rows are the folder's files, converted and in order, and
             // the marks know its other names: only the edits go.
             m_list.resetToLoaded();
             any = m_listedFiles != 0;
         } else {
+            // The last folder's memory goes first, rows that a run renamed
+            // and the marks' plan: the new ones then take its place.
+            if (load == Load::AfterRun)
+                m_list.load({});
+            m_model->setFolderNames({}, false, {});
             std::vector<std::string> unlisted;
             std::vector<std::string> folders;
             bool foldsCase = false;
@@ -533,7 +538,7 @@ bool TForm1::loadFolder(bool mustRead)
                 // The old rows go before the names are converted: the new
                 // ones then take their memory instead of adding to it.
                 m_list.load({});
-                m_list.load(SortFolderFiles(std::move(names)));
+                LoadFolderFiles(m_list, std::move(names));
             }
         }
     }
@@ -554,7 +559,7 @@ void TForm1::ShellTreeView1Change()
     }
     // The tree's first change at start selects the folder that the window
     // has just listed: unchanged, it is not read again.
-    if (loadFolder(false))
+    if (loadFolder(Load::MayKeep))
         return;
     cbAll->setChecked(false);
     listReset([this] {
@@ -812,16 +817,19 @@ void TForm1::btnExecClick()
     // The checks may have cleared check marks, whatever the outcome.
     m_model->columnChanged(RenameList::ColCheck);
     if (outcome == RunOutcome::Completed)
-        LoadFileList();
+        loadFolder(Load::AfterRun);
 }
 
 void TForm1::btnBkupClick()
 {
     RenameRun run(*this);
-    const RunOutcome outcome = Undo(m_list, *m_disk, run, *m_journal, run.progress(),
-        [this](const std::function<void()> &change) { listReset(change); });
+    // The reload after the undo works the marks out anew: their plan serves
+    // the undo meanwhile.
+    const RunOutcome outcome = Undo(
+        m_list, *m_disk, run, *m_journal, run.progress(),
+        [this](const std::function<void()> &change) { listReset(change); }, &m_model->plan());
     if (outcome == RunOutcome::Completed)
-        LoadFileList();
+        loadFolder(Load::AfterRun);
 }
 void TForm1::versionClick()
 {

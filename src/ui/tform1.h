@@ -61,7 +61,7 @@ public:
 
     /// Fills the rename list from the tree's selected folder. True when at
     /// least one file was listed; then cbAll is checked.
-    bool LoadFileList() { return loadFolder(true); }
+    bool LoadFileList() { return loadFolder(Load::Read); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,9 +73,13 @@ private:
     void wireEvents();
     void setTabOrders();
 
-    /// LoadFileList, which with \p mustRead false keeps the rows of the
-    /// listed folder unread while its stamp vouches that it is unchanged.
-    bool loadFolder(bool mustRead);
+    enum class Load {
+        Read, ///< read the folder; rows that are its files stay
+        MayKeep, ///< keep the rows unread while the stamp vouches for them
+        AfterRun, ///< read the folder, whose files a run has renamed
+    };
+    /// LoadFileList: how the rows may come from the last load \p load tells.
+    bool loadFolder(Load load);
     void FormCreate();
     void FormKeyDown(int key);
     void ShellTreeView1Change();

@@ -270,6 +270,31 @@ TEST_F(FolderListingTest, ReadFolderFilesListsWhatListFolderListsUnconverted)
     EXPECT_EQ(readUnlisted, listedUnlisted);
 }
 
+// Loading the files straight into the list gives the rows that loading the
+// sorted files gives, legacy names and their UTF-8 twins included.
+TEST_F(FolderListingTest, LoadFolderFilesLoadsWhatSortFolderFilesSorts)
+{
+    for (const char *name : { "b10.txt", "b9.txt", "A.txt", "a.txt", "\x83\x41.txt",
+             "\xE3\x82\xA2.txt", "\xFF\xFE.bin", "\xE5\x86\x99\xE7\x9C\x9F_2.jpg" })
+        touch(name);
+    RenameList sorted;
+    sorted.load(SortFolderFiles(ReadFolderFiles(m_dir)));
+    RenameList loaded;
+    LoadFolderFiles(loaded, ReadFolderFiles(m_dir));
+    ASSERT_EQ(loaded.rowCount(), sorted.rowCount());
+    for (int row = 1; row < sorted.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        for (int col = 0; col < RenameList::ColumnCount; ++col)
+            EXPECT_EQ(loaded.cell(col, row), sorted.cell(col, row));
+        EXPECT_EQ(loaded.diskName(row), sorted.diskName(row));
+        EXPECT_EQ(loaded.hasExactName(row), sorted.hasExactName(row));
+    }
+    RenameList none;
+    LoadFolderFiles(none, {});
+    EXPECT_EQ(none.rowCount(), 2);
+    EXPECT_EQ(none.cell(RenameList::ColCheck, 1), "1");
+}
+
 // A folder's stamp is read with its files, before them, and vouches for an
 // unchanged folder only once its change time lies well in the past.
 TEST_F(FolderListingTest, TheStampVouchesOnlyForAnOldAndUnchangedFolder)
