@@ -476,13 +476,17 @@ void BM_PeakMemory(benchmark::State &state)
         resetPeak();
         const long windowBase = statusKiB("VmRSS:");
         long whole = 0;
+        long afterTool = 0;
+        long afterExec = 0;
         {
             Window window(qpath(files));
             settle([&] { return window.changed && window.paints->painted; });
             whole = statusKiB("VmHWM:") - windowBase;
             replaceAll(window, QStringLiteral("m"));
+            afterTool = statusKiB("VmHWM:") - windowBase;
             double longest = 0;
             reloadAfter(window, "btnExec", longest);
+            afterExec = statusKiB("VmHWM:") - windowBase;
             reloadAfter(window, "btnBkup", longest);
         }
         const long session = statusKiB("VmHWM:") - windowBase;
@@ -491,6 +495,8 @@ void BM_PeakMemory(benchmark::State &state)
         state.counters["window_per_core"]
             = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
         state.counters["session_MiB"] = static_cast<double>(session) / 1024;
+        state.counters["tool_MiB"] = static_cast<double>(afterTool) / 1024;
+        state.counters["exec_MiB"] = static_cast<double>(afterExec) / 1024;
         state.counters["session_per_window"]
             = static_cast<double>(session) / static_cast<double>(std::max(whole, 1L));
     }
