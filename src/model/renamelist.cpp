@@ -92,7 +92,8 @@ void RenameList::load(std::vector<FileEntry> files, const std::vector<std::size_
 
 bool RenameList::loadNone(bool none)
 {
-    m_rows.clear();
+    // The rows' memory goes back at once: the next files take their place.
+    m_rows = std::vector<Row>();
     if (none) {
         m_rows.emplace_back();
         m_rows.back().check = '1';

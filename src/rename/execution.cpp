@@ -82,7 +82,10 @@ public:
     {
     }
 
-    void run(const RenamePlan &plan, const std::vector<RenameStep> &steps, const Progress &progress)
+    /// Takes \p steps of a plan whose cycles have the rows \p cycleRows
+    /// (RenamePlan::steps(), cycleRows()).
+    void run(const std::vector<RenameStep> &steps, const std::vector<int> &cycleRows,
+        const Progress &progress)
     {
         std::size_t total = 0;
         for (const RenameStep &step : steps)
@@ -94,7 +97,7 @@ public:
             if (step.kind == RenameStep::Move) {
                 move(step.row, toOf(step.row));
             } else {
-                const auto first = plan.cycleRows().begin() + step.row;
+                const auto first = cycleRows.begin() + step.row;
                 runCycle(std::vector<int>(first, first + step.count));
             }
             done += static_cast<std::size_t>(step.count);
@@ -303,6 +306,7 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
     journal.BackupList.assign(static_cast<std::size_t>(count), UndoRecord {});
 
     std::vector<char> failed(rows, 0);
+    std::vector<char> renames(rows, 0);
     {
         const FolderVisit visit(disk);
         if (!run->folderStamp().sameAs(disk.stamp())) {
@@ -310,6 +314,17 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
             learn();
             run->reset(list);
         }
+        // What the renames need of the plan; the rest of it makes room for
+        // the journal.
+        const std::vector<RenameStep> steps = run->steps();
+        const std::vector<int> cycleRows = run->cycleRows();
+        for (int r = 1; r <= count; ++r) {
+            // A row that the plan does not rename failed, unless its file
+            // has its new name already.
+            failed[static_cast<std::size_t>(r)] = run->verdict(r).problem != RowProblem::None;
+            renames[static_cast<std::size_t>(r)] = run->renames(r);
+        }
+        run->clear();
         StepRunner::Names from(rows, &NoName);
         StepRunner::Names to(rows, &NoName);
         for (int r = 1; r <= count; ++r) {
@@ -324,14 +339,11 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
                 record.NewName.clear();
             from[static_cast<std::size_t>(r)] = &record.OldName;
             to[static_cast<std::size_t>(r)] = &record.NewName;
-            // A row that the plan does not rename failed, unless its file
-            // has its new name already.
-            failed[static_cast<std::size_t>(r)] = run->verdict(r).problem != RowProblem::None;
         }
         StepRunner runner(disk, std::move(from), std::move(to));
-        runner.run(*run, run->steps(), progress);
+        runner.run(steps, cycleRows, progress);
         for (int r = 1; r <= count; ++r) {
-            if (!run->renames(r))
+            if (!renames[static_cast<std::size_t>(r)])
                 continue;
             UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
             const std::string &at = runner.at(r);
@@ -376,14 +388,9 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     // left alone.
     // Last row first, as the undo has always gone where no order is needed.
     std::vector<DiskMove> moves;
-    StepRunner::Names from(1, &NoName);
-    StepRunner::Names to(1, &NoName);
     for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
-        if (!it->Renamed)
-            continue;
-        from.push_back(&it->NewName);
-        to.push_back(&it->OldName);
-        moves.push_back({ it->NewName, it->OldName });
+        if (it->Renamed)
+            moves.push_back({ it->NewName, it->OldName });
     }
     RenamePlan ownPlan;
     RenamePlan &back = plan ? *plan : ownPlan;
@@ -394,9 +401,22 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         return names;
     });
     back.planMoves(moves);
+    const std::vector<RenameStep> steps = back.steps();
+    const std::vector<int> cycleRows = back.cycleRows();
+    // What the renames need of the plan; the rest of it goes first.
+    back.clear();
+    moves = {};
+    StepRunner::Names from(1, &NoName);
+    StepRunner::Names to(1, &NoName);
+    for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
+        if (!it->Renamed)
+            continue;
+        from.push_back(&it->NewName);
+        to.push_back(&it->OldName);
+    }
     StepRunner runner(disk, from, to);
-    runner.run(back, back.steps(), progress);
-    for (std::size_t m = 1; m <= moves.size(); ++m) {
+    runner.run(steps, cycleRows, progress);
+    for (std::size_t m = 1; m < from.size(); ++m) {
         const auto row = static_cast<int>(m);
         if (runner.at(row) != *to[m])
             dialogs.show(MessageKind::Error, DiskNameForShowing(*from[m]) + "の戻しに失敗しました");

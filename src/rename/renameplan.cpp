@@ -304,7 +304,8 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     m_folderStamp = stamp;
     m_names.clear();
     m_entries = std::vector<Entry>();
-    m_rows = std::vector<RowState>(m_rows.size());
+    // No row is mapped: the next pass maps them all (beginReset).
+    m_rows = std::vector<RowState>(2);
     m_touched = std::vector<Touched>();
     m_cycleRows = std::vector<int>();
     // Room for as many names again: the rows' files are often among these.

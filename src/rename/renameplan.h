@@ -187,6 +187,11 @@ public:
     /// its rows' wishes: a row wants the name of the file of the next.
     [[nodiscard]] const std::vector<int> &cycleRows() const noexcept { return m_cycleRows; }
 
+    /// Forgets the folder's names and every row and lets go of the memory,
+    /// as a plan just made: for a run that has all it needs of the plan
+    /// (steps(), cycleRows(), renames()) and frees room for its renames.
+    void clear() { *this = RenamePlan(); }
+
 private:
     static constexpr std::uint32_t NoId = UINT32_MAX;
 

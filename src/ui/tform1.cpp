@@ -814,10 +814,12 @@ void TForm1::btnExecClick()
     // The marks' plan knows the folder's names: the run plans in it.
     const RunOutcome outcome = Execute(m_list, ShellTreeView1->selectedPathBytes(), m_listedFolder,
         *m_disk, run, *m_journal, run.progress(), &m_model->plan());
-    // The checks may have cleared check marks, whatever the outcome.
-    m_model->columnChanged(RenameList::ColCheck);
+    // The checks may have cleared check marks, whatever the outcome; after
+    // the renames the reload shows the list anew.
     if (outcome == RunOutcome::Completed)
         loadFolder(Load::AfterRun);
+    else
+        m_model->columnChanged(RenameList::ColCheck);
 }
 
 void TForm1::btnBkupClick()
