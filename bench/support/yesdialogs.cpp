@@ -2,8 +2,10 @@
 
 namespace velmaro {
 
-bool YesDialogs::show(MessageKind kind, const std::string &)
+bool YesDialogs::show(MessageKind kind, const std::string &utf8Text)
 {
+    if (onShow)
+        onShow(kind, utf8Text);
     errors += kind == MessageKind::Error ? 1 : 0;
     return true;
 }

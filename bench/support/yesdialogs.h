@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rename/dialogs.h"
@@ -13,6 +14,8 @@ class YesDialogs final : public Dialogs {
 public:
     bool show(MessageKind kind, const std::string &utf8Text) override;
     int errors = 0; ///< the error boxes asked for
+    /// Called with each box as it is shown, when set.
+    std::function<void(MessageKind kind, const std::string &utf8Text)> onShow;
 };
 
 } // namespace velmaro

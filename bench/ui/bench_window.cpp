@@ -1,5 +1,10 @@
-// The whole window as a user waits for it, on the offscreen platform, on a
-// folder of N files in /dev/shm:
+// The whole window as a user waits for it, on the offscreen platform (or any
+// other: QT_QPA_PLATFORM=xcb under Xvfb runs the same through a real X
+// server), on a folder of N files in BenchBase(). Every time runs to the end
+// of the paint: the end of the event in which the grid's viewport was
+// painted (and the window's backing store flushed), which is when a user
+// sees it. delivered_ms counters give the same times to the delivery of the
+// paint event instead, as this benchmark measured before.
 //
 //  BM_WindowStart     constructing TForm1 until the list is loaded, the
 //                     tree's delayed first change has loaded it again, the
@@ -11,19 +16,34 @@
 //  BM_CoreListing     ListFolder + RenameList::load + one paint of a grid.
 //  BM_BareListing     opendir/readdir/closedir collecting the names, and the
 //                     same natural sort (NaturalOrder): what any listing does.
+//  BM_BareCListing    readdir, folders skipped by d_type, strdup, qsort with
+//                     strverscmp: the plainest listing a C program does.
 //  BM_CancelReload    "キャンセル" on the settled window until the grid has
-//                     painted: the reload after 実行 and 元に戻す is the same
-//                     LoadFileList.
+//                     painted.
+//  BM_RunReload       the replace tool, then "実行" (every file renamed) and
+//                     "元に戻す" on the settled window; timed from the box
+//                     "完了しました" until the grid has painted the reloaded
+//                     list. Counters: undo_reload_ms (the same from
+//                     "元に戻しました"), longest_event_ms (the longest event
+//                     after either reload until its marks are known).
 //  BM_ToolButton      a tool's button on the settled window, with new
 //                     options each time, until the grid has painted the new
 //                     names, which that first paint must show (replace: the
 //                     last run's text by a new one; number: a new start, the
-//                     number taking the name's place). Counters: slowest_ms (the slowest of
-//                     these runs), marks_ms (until the marks of every row
-//                     are known), longest_event_ms (the longest event from
-//                     the click until then: a slice of the marks or a paint).
+//                     number taking the name's place). Counters: slowest_ms
+//                     (the slowest of these runs), marks_ms (until the marks
+//                     of every row are known), longest_event_ms (the longest
+//                     event from the click until then: a slice of the marks
+//                     or a paint), tool_ms (the click itself), pass_ms (one
+//                     pass of a plan over the same rows, unsliced) and
+//                     marks_per_tool_and_pass.
+//  BM_TypeOneCharacter one character typed into a row's new name until the
+//                     grid has painted it.
 //  BM_PeakMemory      peak RSS (VmHWM) of the core list alone and of the
-//                     window, both in this process after a reset of the peak.
+//                     window, both in this process after a reset of the peak;
+//                     tool_MiB, exec_MiB, session_MiB: the window's peak
+//                     after the replace tool, after 実行 and its reload, and
+//                     after 元に戻す and its reload as well.
 //
 // Ratios from the medians of the repetitions are printed at the end:
 //   bench_window --benchmark_repetitions=5
@@ -58,6 +78,7 @@
 #include "support/benchsizes.h"
 #include "support/medianreporter.h"
 #include "support/yesdialogs.h"
+#include "rename/renameplan.h"
 #include "model/folderlisting.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
@@ -75,35 +96,15 @@ double msSince(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// Times every event that the event loop dispatches, outermost only.
+class PaintWatch;
+
+// Times every event that the event loop dispatches, outermost only, and
+// tells the watched viewport when an event that painted it is over.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0) {
-            ++m_depth;
-            const bool result = QApplication::notify(receiver, event);
-            --m_depth;
-            return result;
-        }
-        ++m_depth;
-        m_loadInEvent = false;
-        const Clock::time_point start = Clock::now();
-        const bool result = QApplication::notify(receiver, event);
-        lastEventEnd = Clock::now();
-        --m_depth;
-        const double ms = msSince(start, lastEventEnd);
-        if (m_loadInEvent) {
-            loadEventMs = std::max(loadEventMs, ms);
-        } else if (ms > longestEventMs) {
-            longestEventMs = ms;
-            longestEvent = std::string(receiver->metaObject()->className()) + " event "
-                + std::to_string(static_cast<int>(event->type()));
-        }
-        return result;
-    }
+    bool notify(QObject *receiver, QEvent *event) override;
 
     void markLoad() { m_loadInEvent = true; }
     void resetTimes()
@@ -117,15 +118,96 @@ public:
     double longestEventMs = 0;
     double loadEventMs = 0;
     std::string longestEvent; // its receiver's class and the event's type
+    PaintWatch *paints = nullptr; // the grid's viewport, when one is watched
 
 private:
     int m_depth = 0;
     bool m_loadInEvent = false;
+    bool m_paintedInEvent = false;
 };
 
 TimedApplication *app()
 {
     return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
+// Records whether the grid has painted since the last reset, and when: at
+// the delivery of the paint event (the old measure) and at the end of the
+// event that painted it (painted, paintedAt: what a user sees).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *viewport)
+        : m_viewport(viewport)
+    {
+        viewport->installEventFilter(this);
+        app()->paints = this;
+    }
+    ~PaintWatch() override
+    {
+        if (app()->paints == this)
+            app()->paints = nullptr;
+    }
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !delivered) {
+            delivered = true;
+            deliveredAt = Clock::now();
+            if (onFirstPaint)
+                onFirstPaint();
+        }
+        return false;
+    }
+    [[nodiscard]] bool watches(QObject *receiver) const { return receiver == m_viewport; }
+    void reset() { painted = delivered = false; }
+    void paintOver(Clock::time_point at)
+    {
+        if (!painted) {
+            painted = true;
+            paintedAt = at;
+        }
+    }
+
+    bool painted = false;
+    Clock::time_point paintedAt;
+    bool delivered = false;
+    Clock::time_point deliveredAt;
+    std::function<void()> onFirstPaint; // runs as the first paint begins
+
+private:
+    QWidget *m_viewport;
+};
+
+bool TimedApplication::notify(QObject *receiver, QEvent *event)
+{
+    if (paints && event->type() == QEvent::Paint && paints->watches(receiver))
+        m_paintedInEvent = true;
+    if (m_depth > 0) {
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        return result;
+    }
+    ++m_depth;
+    m_loadInEvent = false;
+    m_paintedInEvent = paints && event->type() == QEvent::Paint && paints->watches(receiver);
+    const Clock::time_point start = Clock::now();
+    const bool result = QApplication::notify(receiver, event);
+    lastEventEnd = Clock::now();
+    --m_depth;
+    if (m_paintedInEvent && paints)
+        paints->paintOver(lastEventEnd);
+    const double ms = msSince(start, lastEventEnd);
+    if (m_loadInEvent) {
+        loadEventMs = std::max(loadEventMs, ms);
+    } else if (ms > longestEventMs) {
+        longestEventMs = ms;
+        longestEvent = std::string(receiver->metaObject()->className()) + " event "
+            + std::to_string(static_cast<int>(event->type()));
+    }
+    return result;
 }
 
 QString qpath(const BenchFolder &folder)
@@ -143,25 +225,6 @@ const BenchFolder &folder(long count)
     return *f;
 }
 
-// Records whether the grid has painted since the last reset.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *viewport) { viewport->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            paintedAt = Clock::now();
-            if (onFirstPaint)
-                onFirstPaint();
-        }
-        return false;
-    }
-    bool painted = false;
-    Clock::time_point paintedAt;
-    std::function<void()> onFirstPaint; // runs as the first paint begins
-};
-
 // Runs the event loop until \p done holds and no event came for \p quietMs.
 template <typename Done> void settle(Done done, int quietMs = 300)
 {
@@ -178,11 +241,19 @@ struct Window {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<PaintWatch> paints;
     bool changed = false;
+    Clock::time_point lastShownAt; // when the last box was shown
+    std::string lastShown;
 
     explicit Window(const QString &path)
     {
         form = std::make_unique<TForm1>(dialogs, path);
         paints = std::make_unique<PaintWatch>(grid()->viewport());
+        // A run's paints before its last box are no part of its reload.
+        dialogs.onShow = [this](MessageKind, const std::string &text) {
+            paints->reset();
+            lastShownAt = Clock::now();
+            lastShown = text;
+        };
         QObject::connect(tree(), &ShellTreeView::delayedChange, form.get(), [this] {
             changed = true;
             app()->markLoad();
@@ -199,18 +270,19 @@ struct Window {
 void BM_WindowStart(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
-    double firstRows = 0, longest = 0, loadEvent = 0;
+    double firstRows = 0, firstDelivered = 0, longest = 0, loadEvent = 0;
     for (auto _ : state) {
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
         Window window(qpath(files));
         settle([&] { return window.paints->painted; }, 0);
         firstRows += msSince(start, window.paints->paintedAt);
+        firstDelivered += msSince(start, window.paints->deliveredAt);
         settle([&] { return window.changed; });
         const Clock::time_point settled = app()->lastEventEnd;
         // The grid must have painted after the delayed load as well. The
         // quiet time before this paint is no part of the start.
-        window.paints->painted = false;
+        window.paints->reset();
         const Clock::time_point repaint = Clock::now();
         window.grid()->viewport()->update();
         settle([&] { return window.paints->painted; });
@@ -225,6 +297,7 @@ void BM_WindowStart(benchmark::State &state)
             state.SkipWithError("the window did not list every file");
     }
     state.counters["first_rows_ms"] = firstRows / static_cast<double>(state.iterations());
+    state.counters["delivered_ms"] = firstDelivered / static_cast<double>(state.iterations());
     state.counters["longest_event_ms"] = longest;
     state.counters["load_event_ms"] = loadEvent;
 }
@@ -253,6 +326,13 @@ void BM_BareListing(benchmark::State &state)
         benchmark::DoNotOptimize(BareListing(files.path()));
 }
 
+void BM_BareCListing(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareCListing(files.path()));
+}
+
 void BM_CancelReload(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
@@ -260,13 +340,62 @@ void BM_CancelReload(benchmark::State &state)
     // The tree fills in from a thread of its own; let it finish first.
     settle([&] { return window.changed && window.paints->painted; }, 2000);
     auto *cancel = window.form->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    double delivered = 0;
     for (auto _ : state) {
-        window.paints->painted = false;
+        window.paints->reset();
         const Clock::time_point start = Clock::now();
         cancel->click();
         settle([&] { return window.paints->painted; }, 0);
         state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        delivered += msSince(start, window.paints->deliveredAt);
     }
+    state.counters["delivered_ms"] = delivered / static_cast<double>(state.iterations());
+}
+
+// The replace tool's button with "abc" and \p text, waiting for its marks.
+void replaceAll(Window &window, const QString &text)
+{
+    auto *model = static_cast<RenameListModel *>(window.grid()->model());
+    window.form->findChild<QLineEdit *>(QStringLiteral("edtOld"))->setText(QStringLiteral("abc"));
+    window.form->findChild<QLineEdit *>(QStringLiteral("edtNew"))->setText(text);
+    window.form->findChild<QPushButton *>(QStringLiteral("btnPrev4"))->click();
+    settle([&] { return !model->marksPending(); }, 0);
+}
+
+// Clicks \p button, whose run ends with a box and a reload, and returns the
+// time from that box to the end of the paint of the reloaded list; the
+// longest event after the reload until the marks are known goes into
+// \p longest.
+double reloadAfter(Window &window, const char *button, double &longest)
+{
+    auto *model = static_cast<RenameListModel *>(window.grid()->model());
+    window.paints->reset();
+    window.form->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    const Clock::time_point box = window.lastShownAt;
+    app()->resetTimes();
+    settle([&] { return window.paints->painted && !model->marksPending(); }, 0);
+    longest = std::max(longest, app()->longestEventMs);
+    return msSince(box, window.paints->paintedAt);
+}
+
+void BM_RunReload(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    Window window(qpath(files));
+    settle([&] { return window.changed && window.paints->painted; }, 2000);
+    double undoReload = 0, longest = 0;
+    int run = 0;
+    for (auto _ : state) {
+        replaceAll(window, QStringLiteral("r%1").arg(run++));
+        state.SetIterationTime(reloadAfter(window, "btnExec", longest) / 1e3);
+        if (window.lastShown != "完了しました")
+            state.SkipWithError("the execution did not complete");
+        undoReload += reloadAfter(window, "btnBkup", longest);
+        if (window.lastShown != "元に戻しました")
+            state.SkipWithError("the undo did not complete");
+    }
+    state.counters["undo_reload_ms"] = undoReload / static_cast<double>(state.iterations());
+    state.counters["longest_event_ms"] = longest;
 }
 
 // A tool as BM_ToolButton presses it: \p set gives its controls the options
@@ -308,21 +437,27 @@ void BM_ToolButton(benchmark::State &state, const ToolPress &tool)
     auto *model = static_cast<RenameListModel *>(window.grid()->model());
     auto *button = window.form->findChild<QPushButton *>(QString::fromLatin1(tool.button));
     const QString firstName = model->index(0, RenameList::ColName).data().toString();
-    double marks = 0, longest = 0, slowest = 0;
+    // A plan of its own over the same rows, for the time of one whole pass.
+    RenamePlan plan;
+    plan.setFolderNames({});
+    plan.reset(window.form->renameList());
+    double marks = 0, longest = 0, slowest = 0, delivered = 0, toolMs = 0, pass = 0;
     int run = 0;
     QString painted;
     window.paints->onFirstPaint
         = [&] { painted = model->index(0, RenameList::ColNewName).data().toString(); };
     for (auto _ : state) {
         tool.set(*window.form, ++run);
-        window.paints->painted = false;
+        window.paints->reset();
         app()->resetTimes();
         const Clock::time_point start = Clock::now();
         button->click();
+        toolMs += msSince(start, Clock::now());
         settle([&] { return window.paints->painted; }, 0);
         const double ms = msSince(start, window.paints->paintedAt);
         state.SetIterationTime(ms / 1e3);
         slowest = std::max(slowest, ms);
+        delivered += msSince(start, window.paints->deliveredAt);
         if (painted != tool.firstName(firstName, run))
             state.SkipWithError("the first paint after the click did not show the new names");
         settle([&] { return !model->marksPending(); }, 0);
@@ -331,10 +466,45 @@ void BM_ToolButton(benchmark::State &state, const ToolPress &tool)
             longest = app()->longestEventMs;
             state.SetLabel("longest: " + app()->longestEvent);
         }
+        const Clock::time_point passStart = Clock::now();
+        plan.update(window.form->renameList());
+        pass += msSince(passStart, Clock::now());
     }
+    const auto runs = static_cast<double>(state.iterations());
     state.counters["slowest_ms"] = slowest;
-    state.counters["marks_ms"] = marks / static_cast<double>(state.iterations());
+    state.counters["marks_ms"] = marks / runs;
     state.counters["longest_event_ms"] = longest;
+    state.counters["delivered_ms"] = delivered / runs;
+    state.counters["tool_ms"] = toolMs / runs;
+    state.counters["pass_ms"] = pass / runs;
+    state.counters["marks_per_tool_and_pass"] = marks / std::max(toolMs + pass, 1e-9);
+}
+
+// One character typed into the new name of a row in the middle of the
+// settled window, as the open editor stores each change, until the grid
+// has painted it and the marks that follow.
+void BM_TypeOneCharacter(benchmark::State &state)
+{
+    const BenchFolder &files = folder(state.range(0));
+    Window window(qpath(files));
+    settle([&] { return window.changed && window.paints->painted; }, 2000);
+    QAbstractItemModel *model = window.grid()->model();
+    const int row = model->rowCount() / 2;
+    const QModelIndex cell
+        = model->index(row, RenameListModel::modelColumn(RenameList::ColNewName));
+    window.grid()->scrollTo(cell);
+    settle([] { return true; }, 0);
+    QString text = QStringLiteral("typed");
+    for (auto _ : state) {
+        text += QLatin1Char('x');
+        window.paints->reset();
+        const Clock::time_point start = Clock::now();
+        model->setData(cell, text);
+        settle([&] { return window.paints->painted; }, 0);
+        state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        if (text.size() > 200)
+            text = QStringLiteral("typed");
+    }
 }
 
 long statusKiB(const char *field)
@@ -369,15 +539,30 @@ void BM_PeakMemory(benchmark::State &state)
         const long core = statusKiB("VmHWM:") - base;
         resetPeak();
         const long windowBase = statusKiB("VmRSS:");
+        long whole = 0;
+        long afterTool = 0;
+        long afterExec = 0;
         {
             Window window(qpath(files));
             settle([&] { return window.changed && window.paints->painted; });
+            whole = statusKiB("VmHWM:") - windowBase;
+            replaceAll(window, QStringLiteral("m"));
+            afterTool = statusKiB("VmHWM:") - windowBase;
+            double longest = 0;
+            reloadAfter(window, "btnExec", longest);
+            afterExec = statusKiB("VmHWM:") - windowBase;
+            reloadAfter(window, "btnBkup", longest);
         }
-        const long whole = statusKiB("VmHWM:") - windowBase;
+        const long session = statusKiB("VmHWM:") - windowBase;
         state.counters["core_MiB"] = static_cast<double>(core) / 1024;
         state.counters["window_MiB"] = static_cast<double>(whole) / 1024;
         state.counters["window_per_core"]
             = static_cast<double>(whole) / static_cast<double>(std::max(core, 1L));
+        state.counters["session_MiB"] = static_cast<double>(session) / 1024;
+        state.counters["tool_MiB"] = static_cast<double>(afterTool) / 1024;
+        state.counters["exec_MiB"] = static_cast<double>(afterExec) / 1024;
+        state.counters["session_per_window"]
+            = static_cast<double>(session) / static_cast<double>(std::max(whole, 1L));
     }
 }
 
@@ -391,10 +576,13 @@ void Sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_BareListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CoreListing)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_BareCListing)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_CancelReload)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_RunReload)->Apply(Sizes)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_WindowStart)->Apply(Sizes)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_ToolButton, replace, ReplacePress)->Apply(Sizes)->UseManualTime();
 BENCHMARK_CAPTURE(BM_ToolButton, number, NumberPress)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_TypeOneCharacter)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_PeakMemory)->Apply(Sizes)->Iterations(1);
 
 int main(int argc, char **argv)
@@ -407,10 +595,15 @@ int main(int argc, char **argv)
             const double bareMs = reporter.median("BM_BareListing", files) * 1e3;
             const double windowMs = reporter.median("BM_WindowStart", files) * 1e3;
             const double cancelMs = reporter.median("BM_CancelReload", files) * 1e3;
-            std::printf("%s files: core %.1f ms, bare %.1f ms; window start %.1f ms = %.2f x core;"
-                        " cancel %.1f ms = %.2f x bare, %.2f x core\n",
-                files.c_str(), coreMs, bareMs, windowMs, windowMs / coreMs, cancelMs,
-                cancelMs / bareMs, cancelMs / coreMs);
+            const double bareCMs = reporter.median("BM_BareCListing", files) * 1e3;
+            const double runMs = reporter.median("BM_RunReload", files) * 1e3;
+            std::printf("%s files: core %.1f ms, bare %.1f ms, bare C %.1f ms; window start %.1f ms"
+                        " = %.2f x core, %.2f x (core + %d ms); cancel %.1f ms = %.2f x bare,"
+                        " %.2f x bare C, %.2f x core; reload after 実行 %.1f ms = %.2f x bare C\n",
+                files.c_str(), coreMs, bareMs, bareCMs, windowMs, windowMs / coreMs,
+                windowMs / (coreMs + ShellTreeView::ChangeDelayMs), ShellTreeView::ChangeDelayMs,
+                cancelMs, cancelMs / bareMs, cancelMs / bareCMs, cancelMs / coreMs, runMs,
+                runMs / bareCMs);
         }
     });
 }
