@@ -302,6 +302,8 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     m_phase = Phase::None;
     m_foldsCase = foldsCase;
     m_folderStamp = stamp;
+    m_previous = {};
+    m_mapped = true;
     m_names.clear();
     m_entries = std::vector<Entry>();
     // No row is mapped: the next pass maps them all (beginReset).
@@ -324,13 +326,14 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     }
 }
 
-// Each row's file as an entry of the folder. \p previous holds the rows'
-// entries before, by row. The rows keep their order when they move (the
-// filter drops some): each row's file is looked for among the previous rows
-// a little after the one found last, by comparing names that lie in the
-// table in row order, which costs far less than a lookup in the table. A
-// row whose file stays where it was costs one comparison.
-void RenamePlan::mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous)
+// Each row's file from \p from to \p end as an entry of the folder.
+// m_previous holds the rows' entries before, by row. The rows keep their
+// order when they move (the filter drops some): each row's file is looked
+// for among the previous rows a little after the one found last, by
+// comparing names that lie in the table in row order, which costs far less
+// than a lookup in the table. A row whose file stays where it was costs one
+// comparison.
+void RenamePlan::mapSlice(const RenameList &list, int from, int end)
 {
     constexpr std::size_t LookAhead = 64;
     // Where no row was mapped before, each file is looked up in the table:
@@ -339,31 +342,29 @@ void RenamePlan::mapRows(const RenameList &list, const std::vector<std::uint32_t
     constexpr int Ahead = 16;
     constexpr int Ring = 32; // a power of two above Ahead
     std::array<std::size_t, Ring> hashes {};
-    const bool hashAhead = previous.empty() && !m_foldsCase;
-    const int rows = list.rowCount();
+    const bool hashAhead = m_previous.empty() && !m_foldsCase;
     const auto hashRow = [&](int row) {
         const std::size_t hash = hashOf(list.diskName(row));
         hashes[static_cast<std::size_t>(row) & (Ring - 1)] = hash;
         m_names.prefetch(hash);
     };
     if (hashAhead) {
-        for (int r = 1; r < rows && r <= Ahead; ++r)
+        for (int r = from; r < end && r < from + Ahead; ++r)
             hashRow(r);
     }
-    std::size_t cursor = 1;
-    for (int r = 1; r < rows; ++r) {
-        if (hashAhead && r + Ahead < rows)
+    for (int r = from; r < end; ++r) {
+        if (hashAhead && r + Ahead < end)
             hashRow(r + Ahead);
         RowState &s = m_rows[static_cast<std::size_t>(r)];
         s.source = NoId;
         if (list.diskName(r).empty())
             continue;
         const std::string_view disk = diskKey(list.diskName(r));
-        const std::size_t limit = std::min(previous.size(), cursor + LookAhead);
-        for (std::size_t j = cursor; j < limit; ++j) {
-            if (previous[j] != NoId && m_names.name(previous[j]) == disk) {
-                s.source = previous[j];
-                cursor = j + 1;
+        const std::size_t limit = std::min(m_previous.size(), m_mapCursor + LookAhead);
+        for (std::size_t j = m_mapCursor; j < limit; ++j) {
+            if (m_previous[j] != NoId && m_names.name(m_previous[j]) == disk) {
+                s.source = m_previous[j];
+                m_mapCursor = j + 1;
                 break;
             }
         }
@@ -397,7 +398,7 @@ std::vector<std::uint32_t> RenamePlan::unmapRows()
 void RenamePlan::beginReset(const RenameList &list)
 {
     m_phase = Phase::None;
-    const std::vector<std::uint32_t> previous = unmapRows();
+    m_previous = unmapRows();
     const auto count = static_cast<std::size_t>(list.rowCount());
     m_rows.assign(count, RowState {});
     // Room for every row's file and for one new name a row, so that
@@ -410,9 +411,20 @@ void RenamePlan::beginReset(const RenameList &list)
     m_names.reserve(names, std::max(m_names.bytes(), bytes) + bytes);
     m_entries.reserve(names);
     // The files of rows that the filter drops stay in the table: the folder
-    // still holds their names.
-    mapRows(list, previous);
-    beginUpdate(list);
+    // still holds their names. The mapping is the pass's first phase.
+    m_mapped = false;
+    m_mapCursor = 1;
+    m_phase = Phase::Map;
+    m_passRow = 1;
+}
+
+// The pass over the new names, once every row's file is mapped.
+void RenamePlan::startRead()
+{
+    forgetNewNames();
+    ++m_stamp;
+    m_phase = Phase::Read;
+    m_passRow = 1;
 }
 
 // A row's new name as the table will meet it: its hash and, when it is not
@@ -449,10 +461,13 @@ void RenamePlan::beginUpdate(const RenameList &list)
 {
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         return beginReset(list);
-    forgetNewNames();
-    ++m_stamp;
-    m_phase = Phase::Read;
-    m_passRow = 1;
+    // A reset still mapping the rows goes on: the pass after it reads every
+    // new name as it is then.
+    if (!m_mapped) {
+        m_phase = Phase::Map;
+        return;
+    }
+    startRead();
 }
 
 bool RenamePlan::advance(const RenameList &list, int rows)
@@ -462,14 +477,17 @@ bool RenamePlan::advance(const RenameList &list, int rows)
     if (m_rows.size() != static_cast<std::size_t>(list.rowCount()))
         beginReset(list); // not to be relied on: the rows are mapped again
     const int count = list.rowCount();
-    // Three passes over the rows: reading the new names into the groups,
-    // then each row's own outcome, then the outcomes that wait for other
-    // rows. Each slice covers \p rows rows of one of them.
+    // Passes over the rows: after a reset, mapping each row's file; then
+    // reading the new names into the groups, each row's own outcome, and the
+    // outcomes that wait for other rows. Each slice covers \p rows rows of
+    // one of them.
     int budget = rows;
     while (m_phase != Phase::None && budget > 0) {
         const int end = budget >= count - m_passRow ? count : m_passRow + budget;
         budget -= end - m_passRow;
-        if (m_phase == Phase::Read)
+        if (m_phase == Phase::Map)
+            mapSlice(list, m_passRow, end);
+        else if (m_phase == Phase::Read)
             readSlice(list, m_passRow, end);
         else if (m_phase == Phase::Evaluate)
             for (int r = m_passRow; r < end; ++r)
@@ -480,9 +498,15 @@ bool RenamePlan::advance(const RenameList &list, int rows)
         m_passRow = end;
         if (m_passRow == count) {
             m_passRow = 1;
-            m_phase = m_phase == Phase::Read ? Phase::Evaluate
-                : m_phase == Phase::Evaluate ? Phase::Resolve
-                                             : Phase::None;
+            if (m_phase == Phase::Map) {
+                m_mapped = true;
+                m_previous = {};
+                startRead();
+            } else {
+                m_phase = m_phase == Phase::Read ? Phase::Evaluate
+                    : m_phase == Phase::Evaluate ? Phase::Resolve
+                                                 : Phase::None;
+            }
         }
     }
     return m_phase == Phase::None;
@@ -560,6 +584,8 @@ void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
 {
     m_phase = Phase::None;
     (void)unmapRows();
+    m_previous = {};
+    m_mapped = true;
     m_rows.assign(moves.size() + 1, RowState {});
     forgetNewNames();
     // The files' names are mostly among the folder's; their new names not.

@@ -294,7 +294,8 @@ private:
     std::string_view diskKey(std::string_view disk);
     void forgetNewNames();
     std::vector<std::uint32_t> unmapRows();
-    void mapRows(const RenameList &list, const std::vector<std::uint32_t> &previous);
+    void mapSlice(const RenameList &list, int from, int end);
+    void startRead();
     Entry &entry(std::uint32_t id);
     Group &group(GroupOf which, std::uint32_t id) { return entry(id).*which; }
     struct NewName {
@@ -317,7 +318,7 @@ private:
     [[nodiscard]] int firstTriedFrom(int row) const noexcept;
     [[nodiscard]] int waiterFor(int row) const noexcept;
 
-    enum class Phase : std::uint8_t { None, Read, Evaluate, Resolve };
+    enum class Phase : std::uint8_t { None, Map, Read, Evaluate, Resolve };
     struct Touched {
         int row;
         bool renames;
@@ -344,6 +345,11 @@ private:
     std::vector<Prepared> m_ahead; // a ring of the rows read next
     std::string m_folded;
     FolderStamp m_folderStamp;
+    // The rows' files before a reset whose mapping is under way (by row),
+    // and where its search among them goes on.
+    std::vector<std::uint32_t> m_previous;
+    std::size_t m_mapCursor = 1;
+    bool m_mapped = true; // every row's file is mapped
     int m_passRow = 1; // the next row of the pass's phase
     Phase m_phase = Phase::None;
     bool m_foldsCase = false;

@@ -404,10 +404,11 @@ TEST(PreviewTest, RowsMovedByTheFilterKeepTheirFiles)
     }
 }
 
-// A pass in slices, as the window runs it after a tool on a long list: no
+// A pass in slices, as the window runs it after a tool on a long list and
+// after a load (whose mapping of the rows' files runs in slices too): no
 // marks while it is unfinished, and once through, the marks of a single pass,
-// also when a row was edited between two slices or a new pass began before
-// the last one was through.
+// also when a row was edited between two slices or a new pass, or a new
+// reset, began before the last one was through.
 TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
 {
     const std::vector<std::string> names = { "a", "b", "c", "d", "e", "f", "g", "h", "i" };
@@ -428,7 +429,10 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
                 choices[next(static_cast<std::uint32_t>(choices.size()))]);
         if (next(3) == 0)
             list.setCell(RenameList::ColCheck, randomRow(), next(2) ? "1" : "0");
-        sliced.beginUpdate(list);
+        if (next(4) == 0)
+            sliced.beginReset(list);
+        else
+            sliced.beginUpdate(list);
         while (!sliced.advance(list, static_cast<int>(next(3)) + 1)) {
             ASSERT_EQ(Verdicts(sliced, list), none) << "run " << run;
             const std::uint32_t what = next(8);
@@ -442,6 +446,8 @@ TEST(PreviewTest, APassInSlicesAgreesWithAFullPass)
             } else if (what == 1) {
                 list.setCell(RenameList::ColNewName, randomRow(), "b");
                 sliced.beginUpdate(list);
+            } else if (what == 2) {
+                sliced.beginReset(list);
             }
         }
         RenamePlan full;
