@@ -8,6 +8,15 @@ target_compile_options(velmaro_common INTERFACE
   -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-qual -Woverloaded-virtual
   -Wformat=2 -Wimplicit-fallthrough
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
+# GCC 12 at -O3 (the Release build) warns of overlapping copies and
+# uninitialised members inside libstdc++'s own std::string, in code where
+# neither can happen (GCC bugs 105329 and 107138). Those two warnings stay on
+# in every other build, including the tests' -O2 builds, which see the same
+# code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(velmaro_common INTERFACE
+    $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>)
+endif()
 if(VELMARO_WERROR)
   target_compile_options(velmaro_common INTERFACE -Werror)
 endif()
