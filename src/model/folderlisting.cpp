@@ -271,8 +271,11 @@ std::vector<std::string> ReadFolderFiles(const std::string &path, FolderId *fold
     }
     // A read that fails half-way leaves the folder as unreadable as one that
     // fails at once: a part of it must not pass for all.
-    if (!complete)
+    if (!complete) {
+        if (folders)
+            folders->clear();
         return {};
+    }
     if (stamp)
         *stamp = before;
     return files;

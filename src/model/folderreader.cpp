@@ -16,7 +16,11 @@ std::vector<std::string> ListSubFolders(FolderReader &reader, const std::string 
     });
     if (!complete)
         return {};
+    return SortSubFolders(std::move(names));
+}
 
+std::vector<std::string> SortSubFolders(std::vector<std::string> names)
+{
     // Sorted by what the names show: UTF-8 names as they are, legacy code
     // page 932 names decoded, as the folder listing sorts its files.
     std::vector<std::string> decoded(names.size());

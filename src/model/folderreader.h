@@ -37,4 +37,8 @@ public:
 [[nodiscard]] std::vector<std::string> ListSubFolders(
     FolderReader &reader, const std::string &path);
 
+/// \p names, sub-folders of one folder (bytes as on disk), in the order that
+/// ListSubFolders() gives them.
+[[nodiscard]] std::vector<std::string> SortSubFolders(std::vector<std::string> names);
+
 } // namespace velmaro

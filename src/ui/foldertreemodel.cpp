@@ -121,11 +121,21 @@ bool FolderTreeModel::canFetchMore(const QModelIndex &parent) const
 
 void FolderTreeModel::fetchMore(const QModelIndex &parent)
 {
+    if (!nodeOf(parent)->fetched)
+        fill(parent, ListSubFolders(m_reader, path(parent)));
+}
+
+void FolderTreeModel::adoptSubFolders(const QModelIndex &index, std::vector<std::string> names)
+{
+    if (index.isValid() && !nodeOf(index)->fetched)
+        fill(index, SortSubFolders(std::move(names)));
+}
+
+void FolderTreeModel::fill(const QModelIndex &parent, std::vector<std::string> names)
+{
     Node *node = nodeOf(parent);
-    if (node->fetched)
-        return;
     node->fetched = true;
-    adoptChildren(node, ListSubFolders(m_reader, path(parent)), 0);
+    adoptChildren(node, std::move(names), 0);
     // A folder without sub-folders loses its expand mark.
     if (node->children.empty() && parent.isValid())
         Q_EMIT dataChanged(parent, parent);

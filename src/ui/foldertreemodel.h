@@ -49,6 +49,11 @@ public:
     /// that parent read anew. Invalid when \p path leads to no listed folder.
     [[nodiscard]] QModelIndex indexForPath(const std::string &path);
 
+    /// Takes \p names (bytes on disk, any order) as the sub-folders of the
+    /// folder at \p index, read by someone else with the rest of the folder,
+    /// when the tree has not read them yet; ignored once it has.
+    void adoptSubFolders(const QModelIndex &index, std::vector<std::string> names);
+
     /// Marks the folder at \p index to be read again when next expanded.
     void markStale(const QModelIndex &index);
     [[nodiscard]] bool isStale(const QModelIndex &index) const;
@@ -65,6 +70,8 @@ private:
     [[nodiscard]] QModelIndex indexOf(const Node *node) const;
     /// Makes nodes for \p names (sorted, bytes on disk) under \p parent.
     void adoptChildren(Node *parent, std::vector<std::string> names, int firstRow);
+    /// The sub-folders of the folder at \p parent, read now: \p names, sorted.
+    void fill(const QModelIndex &parent, std::vector<std::string> names);
 
     FolderReader &m_reader;
     std::unique_ptr<Node> m_root; // invisible; its one child is the top folder

@@ -89,7 +89,7 @@ ShellTreeView::~ShellTreeView()
     delete m_model;
 }
 
-bool ShellTreeView::selectFolder(const std::string &path)
+bool ShellTreeView::selectFolder(const std::string &path, Expand when)
 {
     if (path.empty())
         return false;
@@ -108,12 +108,31 @@ bool ShellTreeView::selectFolder(const std::string &path)
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
     setCurrentIndex(index);
+    m_revealPending = true;
+    m_expandPending = when == Expand::Later;
+    if (m_expandPending)
+        revealCurrent();
+    else
+        expandSelected();
+    return true;
+}
+
+void ShellTreeView::offerSubFolders(const std::string &path, std::vector<std::string> names)
+{
+    if (m_expandPending && path == selectedPathBytes())
+        m_model->adoptSubFolders(currentIndex(), std::move(names));
+}
+
+void ShellTreeView::expandSelected()
+{
+    m_expandPending = false;
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
     if (m_model->canFetchMore(index))
         m_model->fetchMore(index);
     expand(index);
-    m_revealPending = true;
     revealCurrent();
-    return true;
 }
 
 bool ShellTreeView::selectFolder(const QString &path)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QTimer>
 #include <QTreeView>
@@ -30,11 +32,29 @@ public:
         std::unique_ptr<FolderReader> reader, const std::string &top, QWidget *parent = nullptr);
     ~ShellTreeView() override;
 
+    /// When selectFolder() expands the folder it selects.
+    enum class Expand : std::uint8_t {
+        Now,
+        /// At expandSelected(): a listing of the folder in between may give
+        /// the tree its sub-folders (offerSubFolders()), so that it need not
+        /// read the folder itself.
+        Later,
+    };
+
     /// Selects, reveals and expands the folder \p path (absolute, bytes as on
     /// disk). False when it is no folder the tree lists.
-    bool selectFolder(const std::string &path);
+    bool selectFolder(const std::string &path, Expand when = Expand::Now);
     /// The same for a path given as text.
     bool selectFolder(const QString &path);
+
+    /// The sub-folders \p names (bytes on disk, any order) of the folder
+    /// \p path, read with its files: taken while a selectFolder(…,
+    /// Expand::Later) of that folder waits for expandSelected().
+    void offerSubFolders(const std::string &path, std::vector<std::string> names);
+
+    /// Expands and reveals the selected folder, reading its sub-folders
+    /// unless they were offered.
+    void expandSelected();
 
     /// The selected folder's absolute path as bytes on disk; empty with no
     /// selection.
@@ -85,6 +105,7 @@ private:
     FolderTreeModel *m_model;
     std::function<bool(const QUrl &)> m_openFolder;
     QTimer m_changeTimer;
+    bool m_expandPending = false; // selectFolder(…, Expand::Later) waits for expandSelected()
     bool m_revealPending = false; // the selection is kept in view until the user acts
 };
 

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "ui/foldertreemodel.h"
+#include "model/folderlisting.h"
 #include "model/renamelist.h"
 #include "support/scripteddialogs.h"
 #include "ui/shelltreeview.h"
@@ -74,6 +75,7 @@ class TestShellTreeView : public QObject {
 
 private Q_SLOTS:
     void listsOnlyFoldersAndReadsNoFileMetadata();
+    void takesTheSubFoldersOfTheFolderListing();
     void showsOneJapaneseColumnToScreenReaders();
     void revealingTheSelectionShowsTheStartOfItsName();
     void shiftJisFolderShowsDecodedAndLoadsItsFiles_data();
@@ -117,6 +119,45 @@ void TestShellTreeView::listsOnlyFoldersAndReadsNoFileMetadata()
             inside.push_back(path);
     std::sort(inside.begin(), inside.end());
     QCOMPARE(inside, std::vector<std::string>({ big + "/broken", big + "/link" }));
+}
+
+// At start the window lists the selected folder before the tree expands it:
+// the tree takes the sub-folders of that listing, in its own order, and
+// reads the folder only when nothing (or a listing of another folder) came.
+void TestShellTreeView::takesTheSubFoldersOfTheFolderListing()
+{
+    const test::TempFolder disk;
+    for (const char *name : { "big", "big/sub10", "big/sub9", "big/.hidden", "other" })
+        disk.createFolder(name);
+    disk.createLink("sub9", "big/link");
+    disk.create("big/file.txt");
+    const std::string big = disk.pathOf("big");
+    std::vector<std::string> folders;
+    (void)ReadFolderFiles(big, nullptr, nullptr, nullptr, &folders);
+
+    ShellTreeView reading(std::make_unique<SystemFolderReader>(), disk.path());
+    QVERIFY(reading.selectFolder(big));
+    const QStringList expected = childTexts(*reading.model(), reading.currentIndex());
+    QCOMPARE(sorted(expected), QStringList({ ".hidden", "link", "sub10", "sub9" }));
+
+    for (const bool offered : { true, false }) {
+        auto counting = std::make_unique<CountingReader>();
+        CountingReader &reader = *counting;
+        ShellTreeView tree(std::move(counting), disk.path());
+        tree.show();
+        QVERIFY(tree.selectFolder(big, ShellTreeView::Expand::Later));
+        QVERIFY(!tree.isExpanded(tree.currentIndex()));
+        tree.offerSubFolders(disk.pathOf("other"), { "stray" });
+        if (offered)
+            tree.offerSubFolders(big, folders);
+        tree.expandSelected();
+        QVERIFY(tree.isExpanded(tree.currentIndex()));
+        QCOMPARE(childTexts(*tree.model(), tree.currentIndex()), expected);
+        QCOMPARE(reader.reads[big], offered ? 0 : 1);
+        // Once expanded, the tree follows the disk itself.
+        tree.offerSubFolders(big, { "stray" });
+        QCOMPARE(childTexts(*tree.model(), tree.currentIndex()), expected);
+    }
 }
 
 void TestShellTreeView::showsOneJapaneseColumnToScreenReaders()
