@@ -164,9 +164,12 @@ void RenameListModel::rowChanged(int row)
     }
 }
 
-void RenameListModel::endListReset()
+void RenameListModel::endListReset(Rows rows)
 {
-    m_preview.beginReset(m_list);
+    if (rows == Rows::SameFiles)
+        m_preview.beginUpdate(m_list);
+    else
+        m_preview.beginReset(m_list);
     startMarks();
     endResetModel();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QAbstractTableModel>
 #include <QTimer>
 
@@ -65,7 +67,14 @@ public:
     /// Call around a change of the whole list (a load, the filter, a row
     /// count change).
     void beginListReset() { beginResetModel(); }
-    void endListReset();
+    /// What the rows are after a change of the whole list.
+    enum class Rows : std::uint8_t {
+        New,
+        /// The same files in the same order as before (only their edits
+        /// changed): the marks keep what they know of each row's file.
+        SameFiles,
+    };
+    void endListReset(Rows rows = Rows::New);
 
     /// Repaints list column \p col of every row after a tool has written it.
     void columnChanged(int col);

@@ -173,9 +173,13 @@ TForm1::TForm1(Dialogs &dialogs, const std::string &startFolder, QWidget *parent
     // The window previews every key press, whichever control has the focus.
     qApp->installEventFilter(this);
 
-    if (startFolder.empty() || !ShellTreeView1->selectFolder(startFolder))
-        ShellTreeView1->selectFolder(QFile::encodeName(QDir::homePath()).toStdString());
+    // The folder's listing gives the tree its sub-folders: the folder is
+    // read once, however many files it holds.
+    constexpr auto later = ShellTreeView::Expand::Later;
+    if (startFolder.empty() || !ShellTreeView1->selectFolder(startFolder, later))
+        ShellTreeView1->selectFolder(QFile::encodeName(QDir::homePath()).toStdString(), later);
     FormCreate();
+    ShellTreeView1->expandSelected();
     MoStg->setFocus();
 }
 
@@ -500,6 +504,7 @@ bool TForm1::loadFolder(Load load)
     MoStg->closeOpenEditor();
     m_model->beginListReset();
     bool any = false;
+    auto rows = RenameListModel::Rows::New;
     {
         BusyCursor busy;
         m_listedPath = ShellTreeView1->selectedPathBytes();
@@ -515,6 +520,7 @@ bool TForm1::loadFolder(Load load)
             // The rows are the folder's files, converted and in order, and
             // the marks know its other names: only the edits go.
             m_list.resetToLoaded();
+            rows = RenameListModel::Rows::SameFiles;
             any = m_listedFiles != 0;
         } else {
             // The last folder's memory goes first, rows that a run renamed
@@ -530,6 +536,7 @@ bool TForm1::loadFolder(Load load)
             any = !names.empty();
             m_listedFiles = names.size();
             m_model->setFolderNames(unlisted, foldsCase, folders, m_listedStamp);
+            ShellTreeView1->offerSubFolders(path, std::move(folders));
             if (m_list.holdsFiles(names)) {
                 // The folder holds the listed files: their rows are already
                 // converted and in order, and only their edits go.
@@ -542,7 +549,7 @@ bool TForm1::loadFolder(Load load)
             }
         }
     }
-    m_model->endListReset();
+    m_model->endListReset(rows);
     MoStg->selectionModel()->setCurrentIndex(
         m_model->index(0, column), QItemSelectionModel::ClearAndSelect);
     if (!any)
