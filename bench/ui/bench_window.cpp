@@ -19,13 +19,19 @@
 //  BM_BareCListing    readdir, folders skipped by d_type, strdup, qsort with
 //                     strverscmp: the plainest listing a C program does.
 //  BM_CancelReload    "キャンセル" on the settled window until the grid has
-//                     painted.
+//                     painted. Counters: bare_c_ms (BM_BareCListing's loop
+//                     on the same folder right after each reload: a folder
+//                     whose files were all renamed reads slower than a
+//                     fresh one) and per_bare_c.
 //  BM_RunReload       the replace tool, then "実行" (every file renamed) and
 //                     "元に戻す" on the settled window; timed from the box
 //                     "完了しました" until the grid has painted the reloaded
 //                     list. Counters: undo_reload_ms (the same from
 //                     "元に戻しました"), longest_event_ms (the longest event
-//                     after either reload until its marks are known).
+//                     after either reload until its marks are known),
+//                     bare_c_ms and undo_bare_c_ms (the bare C listing of
+//                     the folder right after each reload), per_bare_c and
+//                     undo_per_bare_c.
 //  BM_ToolButton      a tool's button on the settled window, with new
 //                     options each time, until the grid has painted the new
 //                     names, which that first paint must show (replace: the
@@ -333,6 +339,14 @@ void BM_BareCListing(benchmark::State &state)
         benchmark::DoNotOptimize(BareCListing(files.path()));
 }
 
+// The bare C listing of \p files as the folder is now, in milliseconds.
+double bareCMs(const BenchFolder &files)
+{
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(BareCListing(files.path()));
+    return msSince(start, Clock::now());
+}
+
 void BM_CancelReload(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
@@ -340,16 +354,22 @@ void BM_CancelReload(benchmark::State &state)
     // The tree fills in from a thread of its own; let it finish first.
     settle([&] { return window.changed && window.paints->painted; }, 2000);
     auto *cancel = window.form->findChild<QPushButton *>(QStringLiteral("btnCancel"));
-    double delivered = 0;
+    double delivered = 0, reload = 0, bare = 0;
     for (auto _ : state) {
         window.paints->reset();
         const Clock::time_point start = Clock::now();
         cancel->click();
         settle([&] { return window.paints->painted; }, 0);
-        state.SetIterationTime(msSince(start, window.paints->paintedAt) / 1e3);
+        const double ms = msSince(start, window.paints->paintedAt);
+        state.SetIterationTime(ms / 1e3);
+        reload += ms;
         delivered += msSince(start, window.paints->deliveredAt);
+        bare += bareCMs(files);
     }
-    state.counters["delivered_ms"] = delivered / static_cast<double>(state.iterations());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["delivered_ms"] = delivered / runs;
+    state.counters["bare_c_ms"] = bare / runs;
+    state.counters["per_bare_c"] = reload / std::max(bare, 1e-9);
 }
 
 // The replace tool's button with "abc" and \p text, waiting for its marks.
@@ -383,19 +403,28 @@ void BM_RunReload(benchmark::State &state)
     const BenchFolder &files = folder(state.range(0));
     Window window(qpath(files));
     settle([&] { return window.changed && window.paints->painted; }, 2000);
-    double undoReload = 0, longest = 0;
+    double execReload = 0, undoReload = 0, longest = 0, execBare = 0, undoBare = 0;
     int run = 0;
     for (auto _ : state) {
         replaceAll(window, QStringLiteral("r%1").arg(run++));
-        state.SetIterationTime(reloadAfter(window, "btnExec", longest) / 1e3);
+        const double ms = reloadAfter(window, "btnExec", longest);
+        state.SetIterationTime(ms / 1e3);
+        execReload += ms;
         if (window.lastShown != "完了しました")
             state.SkipWithError("the execution did not complete");
+        execBare += bareCMs(files);
         undoReload += reloadAfter(window, "btnBkup", longest);
         if (window.lastShown != "元に戻しました")
             state.SkipWithError("the undo did not complete");
+        undoBare += bareCMs(files);
     }
-    state.counters["undo_reload_ms"] = undoReload / static_cast<double>(state.iterations());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["undo_reload_ms"] = undoReload / runs;
     state.counters["longest_event_ms"] = longest;
+    state.counters["bare_c_ms"] = execBare / runs;
+    state.counters["undo_bare_c_ms"] = undoBare / runs;
+    state.counters["per_bare_c"] = execReload / std::max(execBare, 1e-9);
+    state.counters["undo_per_bare_c"] = undoReload / std::max(undoBare, 1e-9);
 }
 
 // A tool as BM_ToolButton presses it: \p set gives its controls the options
@@ -599,7 +628,8 @@ int main(int argc, char **argv)
             const double runMs = reporter.median("BM_RunReload", files) * 1e3;
             std::printf("%s files: core %.1f ms, bare %.1f ms, bare C %.1f ms; window start %.1f ms"
                         " = %.2f x core, %.2f x (core + %d ms); cancel %.1f ms = %.2f x bare,"
-                        " %.2f x bare C, %.2f x core; reload after 実行 %.1f ms = %.2f x bare C\n",
+                        " %.2f x bare C, %.2f x core; reload after 実行 %.1f ms = %.2f x bare C"
+                        " (of the fresh folder; per_bare_c: of the folder as it is then)\n",
                 files.c_str(), coreMs, bareMs, bareCMs, windowMs, windowMs / coreMs,
                 windowMs / (coreMs + ShellTreeView::ChangeDelayMs), ShellTreeView::ChangeDelayMs,
                 cancelMs, cancelMs / bareMs, cancelMs / bareCMs, cancelMs / coreMs, runMs,
