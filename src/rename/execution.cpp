@@ -1,7 +1,9 @@
 #include "rename/execution.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,22 +66,25 @@ bool cannotExchange(int err) noexcept
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-// Carries out a plan's steps. Each file is followed by its name: `at[row]`
-// points to the name the file of a row of the plan has now, from `from[row]`
-// to, when all goes well, `to[row]`; every name it points to lives as long
-// as the runner (the journal's names, or a temporary name of its own).
-// Nothing is ever replaced: every step is a rename that refuses an existing
-// name, or a swap of two of the run's files.
+// Carries out a plan's steps. Each file is followed by its name: the file of
+// a row of the plan goes from `from(row)` to, when all goes well, `to(row)`,
+// and `at(row)` is the name it has now: one of the rows' names, or a
+// temporary name of the runner's own. The names that \p from and \p to give
+// stay valid as long as the runner. Nothing is ever replaced: every step is a
+// rename that refuses an existing name, or a swap of two of the run's files.
 class StepRunner {
 public:
-    using Names = std::vector<const std::string *>;
+    using NameOf = std::function<std::string_view(int row)>;
 
-    StepRunner(Disk &disk, Names from, Names to)
+    /// Runs the rows 1 to \p rows - 1.
+    StepRunner(Disk &disk, std::size_t rows, NameOf from, NameOf to)
         : m_disk(disk)
         , m_from(std::move(from))
         , m_to(std::move(to))
-        , m_at(m_from)
+        , m_at(rows)
     {
+        for (std::size_t row = 0; row < rows; ++row)
+            m_at[row] = { static_cast<int>(row), Name::From };
     }
 
     /// Takes \p steps of a plan whose cycles have the rows \p cycleRows
@@ -95,7 +100,7 @@ public:
         report(progress, 0, total);
         for (const RenameStep &step : steps) {
             if (step.kind == RenameStep::Move) {
-                move(step.row, toOf(step.row));
+                move(step.row, toRef(step.row));
             } else {
                 const auto first = cycleRows.begin() + step.row;
                 runCycle(std::vector<int>(first, first + step.count));
@@ -110,36 +115,56 @@ public:
     }
 
     /// The name the file of \p row has now.
-    [[nodiscard]] const std::string &at(int row) const noexcept
-    {
-        return *m_at[static_cast<std::size_t>(row)];
-    }
+    [[nodiscard]] std::string_view at(int row) const { return nameOf(m_at[index(row)]); }
+    /// True when the file of \p row has the very name to(row), not one
+    /// that is spelled the same.
+    [[nodiscard]] bool atTarget(int row) const noexcept { return m_at[index(row)] == toRef(row); }
 
 private:
-    [[nodiscard]] const std::string &fromOf(int row) const noexcept
+    // A name by where it comes from: from(index), to(index) or the
+    // temporary name m_temporaries[index].
+    struct Name {
+        enum Kind : std::uint8_t { From, To, Temporary };
+        int index = 0;
+        Kind kind = From;
+        bool operator==(const Name &) const = default;
+    };
+
+    static std::size_t index(int row) noexcept { return static_cast<std::size_t>(row); }
+    static Name fromRef(int row) noexcept { return { row, Name::From }; }
+    static Name toRef(int row) noexcept { return { row, Name::To }; }
+    [[nodiscard]] std::string_view nameOf(const Name &name) const
     {
-        return *m_from[static_cast<std::size_t>(row)];
-    }
-    [[nodiscard]] const std::string &toOf(int row) const noexcept
-    {
-        return *m_to[static_cast<std::size_t>(row)];
+        switch (name.kind) {
+        case Name::From:
+            return m_from(name.index);
+        case Name::To:
+            return m_to(name.index);
+        case Name::Temporary:
+            break;
+        }
+        return m_temporaries[index(name.index)];
     }
 
-    bool move(int row, const std::string &name)
+    bool move(int row, const Name &name)
     {
-        const std::string *&at = m_at[static_cast<std::size_t>(row)];
-        m_lastError = m_disk.rename(*at, name);
+        Name &at = m_at[index(row)];
+        m_a.assign(nameOf(at));
+        m_b.assign(nameOf(name));
+        m_lastError = m_disk.rename(m_a, m_b);
         if (m_lastError != 0)
             return false;
-        at = &name;
+        at = name;
         return true;
     }
 
     bool swap(int a, int b)
     {
-        const std::string *&atA = m_at[static_cast<std::size_t>(a)];
-        const std::string *&atB = m_at[static_cast<std::size_t>(b)];
-        m_lastError = m_disk.exchange(*atA, *atB);
+        Name &atA = m_at[index(a)];
+        Name &atB = m_at[index(b)];
+        m_a.assign(nameOf(atA));
+        m_b.assign(nameOf(atB));
+        m_lastError = m_disk.exchange(m_a, m_b);
         if (m_lastError != 0)
             return false;
         std::swap(atA, atB);
@@ -163,8 +188,8 @@ private:
             // where the two are spelled differently (case, on a folder that
             // ignores it), a rename makes the spelling.
             for (const int row : rows) {
-                if (at(row) != toOf(row))
-                    static_cast<void>(move(row, toOf(row)));
+                if (at(row) != m_to(row))
+                    static_cast<void>(move(row, toRef(row)));
             }
             return;
         }
@@ -181,12 +206,11 @@ private:
     {
         const std::size_t n = rows.size();
         const int first = rows[0];
-        const std::string &firstName = at(first);
+        const Name firstName = m_at[index(first)];
         bool parked = false;
         for (int attempt = 0; attempt < 100 && !parked; ++attempt) {
-            const std::string &temporary
-                = m_temporaries.emplace_back(TemporaryName(firstName, attempt));
-            parked = move(first, temporary);
+            m_temporaries.emplace_back(TemporaryName(nameOf(firstName), attempt));
+            parked = move(first, { static_cast<int>(m_temporaries.size() - 1), Name::Temporary });
             if (!parked && m_lastError != EEXIST)
                 break; // not a taken name: the file itself cannot move
         }
@@ -197,32 +221,31 @@ private:
         std::size_t moved = 0;
         while (moved + 1 < n) {
             const int row = rows[n - 1 - moved];
-            if (!move(row, toOf(row)))
+            if (!move(row, toRef(row)))
                 break;
             ++moved;
         }
-        if (moved + 1 == n && move(first, toOf(first)))
+        if (moved + 1 == n && move(first, toRef(first)))
             return;
         // Back the way it came: each file into the name it has just left,
         // which nothing has taken but the file that follows it now.
         for (std::size_t i = n - moved; i < n; ++i) {
             const int row = rows[i];
-            if (!move(row, fromOf(row)))
+            if (!move(row, fromRef(row)))
                 return;
         }
         static_cast<void>(move(first, firstName));
     }
 
     Disk &m_disk;
-    Names m_from;
-    Names m_to;
-    Names m_at;
+    NameOf m_from;
+    NameOf m_to;
+    std::vector<Name> m_at;
     std::deque<std::string> m_temporaries; // never moved while the runner lives
+    std::string m_a; // the names of the step under way, as the disk takes them
+    std::string m_b;
     int m_lastError = 0;
 };
-
-// A row that the run does not try has no names.
-const std::string NoName;
 
 // Gives \p plan the names of the current folder, so that its next pass
 // plans against the folder as it is. When the folder cannot be read the
@@ -303,7 +326,7 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
     journal.BackupDir = disk.folder();
     journal.BackupDirId = listedFolder;
     journal.BackupCount = count;
-    journal.BackupList.assign(static_cast<std::size_t>(count), UndoRecord {});
+    journal.BackupList.clear();
 
     std::vector<char> failed(rows, 0);
     std::vector<char> renames(rows, 0);
@@ -325,35 +348,44 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
             renames[static_cast<std::size_t>(r)] = run->renames(r);
         }
         run->clear();
-        StepRunner::Names from(rows, &NoName);
-        StepRunner::Names to(rows, &NoName);
+
+        UndoRecords &records = journal.BackupList;
+        records.reserve(static_cast<std::size_t>(count));
+        std::string newName;
         for (int r = 1; r <= count; ++r) {
-            if (!list.isChecked(r))
+            if (!list.isChecked(r)) {
+                records.push_back({});
                 continue;
-            UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
-            record.OldName.assign(list.diskName(r));
+            }
             // A new name without an exact name on disk (a character split by
             // a byte position, a NUL byte) fails its row: no altered name
             // reaches the disk.
-            if (!Cp932ToDiskName(list.cell(RenameList::ColNewName, r), record.NewName))
-                record.NewName.clear();
-            from[static_cast<std::size_t>(r)] = &record.OldName;
-            to[static_cast<std::size_t>(r)] = &record.NewName;
+            if (!Cp932ToDiskName(list.cell(RenameList::ColNewName, r), newName))
+                newName.clear();
+            records.push_back({ list.diskName(r), newName, false });
         }
-        StepRunner runner(disk, std::move(from), std::move(to));
+        // A row's names are its record's; a row that the run does not try
+        // has none.
+        const auto recordOf = [&records](int row) {
+            return row > 0 ? records[static_cast<std::size_t>(row - 1)] : UndoRecord {};
+        };
+        StepRunner runner(
+            disk, rows, [&](int row) { return recordOf(row).OldName; },
+            [&](int row) { return recordOf(row).NewName; });
         runner.run(steps, cycleRows, progress);
         for (int r = 1; r <= count; ++r) {
             if (!renames[static_cast<std::size_t>(r)])
                 continue;
-            UndoRecord &record = journal.BackupList[static_cast<std::size_t>(r - 1)];
-            const std::string &at = runner.at(r);
-            record.Renamed = at != record.OldName;
+            const auto i = static_cast<std::size_t>(r - 1);
+            const std::string_view at = runner.at(r);
+            const bool renamed = at != records[i].OldName;
+            records.setRenamed(i, renamed);
             // A file that a failure left on a name of its cycle, or on the
             // temporary name, is recorded where it is, so that the undo
-            // finds it.
-            if (record.Renamed && &at != &record.NewName)
-                record.NewName = at;
-            failed[static_cast<std::size_t>(r)] = !record.Renamed || at != record.NewName;
+            // finds it. The views of the names stay valid meanwhile.
+            if (renamed && !runner.atTarget(r))
+                records.setNewName(i, at);
+            failed[static_cast<std::size_t>(r)] = !renamed || at != records[i].NewName;
         }
     }
     for (int r = 1; r <= count; ++r) {
@@ -387,10 +419,19 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     // not among them, so the undo never moves a file that the execution
     // left alone.
     // Last row first, as the undo has always gone where no order is needed.
+    // Row m of the moves (from 1) is the record recordOf[m].
+    std::vector<std::size_t> recordOf(1, 0);
+    for (std::size_t i = journal.BackupList.size(); i-- > 0;) {
+        if (journal.BackupList[i].Renamed)
+            recordOf.push_back(i);
+    }
+    const auto record
+        = [&](int row) { return journal.BackupList[recordOf[static_cast<std::size_t>(row)]]; };
     std::vector<DiskMove> moves;
-    for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
-        if (it->Renamed)
-            moves.push_back({ it->NewName, it->OldName });
+    moves.reserve(recordOf.size() - 1);
+    for (std::size_t m = 1; m < recordOf.size(); ++m) {
+        const UndoRecord renamed = record(static_cast<int>(m));
+        moves.push_back({ renamed.NewName, renamed.OldName });
     }
     RenamePlan ownPlan;
     RenamePlan &back = plan ? *plan : ownPlan;
@@ -406,20 +447,15 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     // What the renames need of the plan; the rest of it goes first.
     back.clear();
     moves = {};
-    StepRunner::Names from(1, &NoName);
-    StepRunner::Names to(1, &NoName);
-    for (auto it = journal.BackupList.rbegin(); it != journal.BackupList.rend(); ++it) {
-        if (!it->Renamed)
-            continue;
-        from.push_back(&it->NewName);
-        to.push_back(&it->OldName);
-    }
-    StepRunner runner(disk, from, to);
+    StepRunner runner(
+        disk, recordOf.size(), [&](int row) { return row > 0 ? record(row).NewName : ""; },
+        [&](int row) { return row > 0 ? record(row).OldName : ""; });
     runner.run(steps, cycleRows, progress);
-    for (std::size_t m = 1; m < from.size(); ++m) {
-        const auto row = static_cast<int>(m);
-        if (runner.at(row) != *to[m])
-            dialogs.show(MessageKind::Error, DiskNameForShowing(*from[m]) + "の戻しに失敗しました");
+    for (std::size_t m = 1; m < recordOf.size(); ++m) {
+        const UndoRecord renamed = record(static_cast<int>(m));
+        if (runner.at(static_cast<int>(m)) != renamed.OldName)
+            dialogs.show(
+                MessageKind::Error, DiskNameForShowing(renamed.NewName) + "の戻しに失敗しました");
     }
     // Nothing holds the folder while the last box waits.
     disk.leaveFolder();
