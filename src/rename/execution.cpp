@@ -379,13 +379,15 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
             const auto i = static_cast<std::size_t>(r - 1);
             const std::string_view at = runner.at(r);
             const bool renamed = at != records[i].OldName;
+            // Only a file that has its new name succeeded: one that a
+            // failure left elsewhere fails its row, wherever it is.
+            failed[static_cast<std::size_t>(r)] = !renamed || at != records[i].NewName;
             records.setRenamed(i, renamed);
             // A file that a failure left on a name of its cycle, or on the
             // temporary name, is recorded where it is, so that the undo
             // finds it. The views of the names stay valid meanwhile.
             if (renamed && !runner.atTarget(r))
                 records.setNewName(i, at);
-            failed[static_cast<std::size_t>(r)] = !renamed || at != records[i].NewName;
         }
     }
     for (int r = 1; r <= count; ++r) {

@@ -249,6 +249,35 @@ TEST_F(ExecutionTest, ACycleThatFailsPartWayIsPutBack)
     }
 }
 
+// A cycle through a temporary name whose last step fails, and whose way back
+// fails too, leaves a file on the temporary name: its row is reported with
+// the others, the journal knows where the file is, and the undo brings it
+// back once the disk lets it.
+TEST_F(ExecutionTest, AFileLeftOnTheTemporaryNameFailsItsRow)
+{
+    TempFolder here;
+    const FolderId id = FolderIdOf(here.path());
+    FillList(list, here, { { "p", "1", "q" }, { "q", "1", "r" }, { "r", "1", "p" } });
+    const std::string parked = TemporaryName("p", 0);
+    disk.exchangeError = EINVAL;
+    disk.failFrom = { { parked, EACCES } };
+    ASSERT_EQ(Execute(list, here.path(), id, disk, dialogs, journal), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown,
+        (std::vector<ShownBox> { AskExecute, RowFailed(2), RowFailed(3), RowFailed(4), Done }));
+    EXPECT_EQ(here.files(),
+        (std::map<std::string, std::string> { { parked, "p" }, { "q", "q" }, { "r", "r" } }));
+    ASSERT_TRUE(journal.BackupList[0].Renamed);
+    EXPECT_EQ(journal.BackupList[0].NewName, parked);
+
+    disk.failFrom.clear();
+    disk.exchangeError = 0;
+    dialogs.shown.clear();
+    ASSERT_EQ(Undo(list, disk, dialogs, journal), RunOutcome::Completed);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownBox> { AskUndo, Restored }));
+    EXPECT_EQ(here.files(),
+        (std::map<std::string, std::string> { { "p", "p" }, { "q", "q" }, { "r", "r" } }));
+}
+
 // A shift by one, the renumbering of photos, and a chain that ends at a name
 // held by a file that is not renamed: the shift succeeds, the blocked chain
 // fails as a whole and moves nothing.
