@@ -51,7 +51,11 @@ void UndoRecords::setNewName(std::size_t i, std::string_view name)
 {
     if (name.size() > MaxNameSize)
         throw std::length_error("UndoRecords: a name too long");
-    const std::uint64_t at = store(name);
+    // The name may be a view of these very records (a file left on the old
+    // name of another row): copied first, it cannot overlap the block that
+    // takes it.
+    const std::string copy(name);
+    const std::uint64_t at = store(copy);
     m_slots[i].newAt = at;
     m_slots[i].newSize = name.size();
 }
