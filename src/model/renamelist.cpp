@@ -93,7 +93,7 @@ void RenameList::load(std::vector<FileEntry> files, const std::vector<std::size_
 bool RenameList::loadNone(bool none)
 {
     // The rows' memory goes back at once: the next files take their place.
-    m_rows = std::vector<Row>();
+    m_rows = LargeVector<Row>();
     if (none) {
         m_rows.emplace_back();
         m_rows.back().check = '1';

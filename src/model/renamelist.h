@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/largearrays.h"
+
 namespace velmaro {
 
 /// One file of a folder as the listing found it.
@@ -192,7 +194,7 @@ private:
     bool loadNone(bool none);
     void finishKeep(std::size_t kept);
 
-    std::vector<Row> m_rows;
+    LargeVector<Row> m_rows;
 };
 
 template <typename Edit> void RenameList::editNewNames(Edit edit)

@@ -131,7 +131,7 @@ void RenamePlan::NameTable::clear() noexcept
 {
     m_bytes = std::string();
     m_starts = { 0 };
-    m_slots = std::vector<std::uint64_t>();
+    m_slots = LargeVector<std::uint64_t>();
     m_mask = 0;
     m_lasting = 0;
     m_pass = 1;
@@ -305,9 +305,9 @@ void RenamePlan::setFolderNames(const std::vector<std::string> &unlisted, bool f
     m_previous = {};
     m_mapped = true;
     m_names.clear();
-    m_entries = std::vector<Entry>();
+    m_entries = LargeVector<Entry>();
     // No row is mapped: the next pass maps them all (beginReset).
-    m_rows = std::vector<RowState>(2);
+    m_rows = LargeVector<RowState>(2);
     m_touched = std::vector<Touched>();
     m_cycleRows = std::vector<int>();
     // Room for as many names again: the rows' files are often among these.

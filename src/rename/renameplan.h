@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/largearrays.h"
 #include "model/folderid.h"
 #include "model/renamelist.h"
 #include "rename/disk.h"
@@ -233,8 +234,8 @@ private:
         void place(std::size_t hash, std::uint32_t id, bool lasting) noexcept;
         void rehash(std::size_t slots);
         std::string m_bytes;
-        std::vector<std::uint32_t> m_starts { 0 };
-        std::vector<std::uint64_t> m_slots; // tag << 48 | pass << 32 | id + 1
+        LargeVector<std::uint32_t> m_starts { 0 };
+        LargeVector<std::uint64_t> m_slots; // tag << 48 | pass << 32 | id + 1
         std::size_t m_mask = 0; // m_slots.size() - 1, or 0 without slots
         std::uint32_t m_lasting = 0; // ids below are lasting
         std::uint64_t m_pass = 1;
@@ -335,9 +336,9 @@ private:
     // and the names that only new names of the present pass hold, which
     // every pass starts again.
     NameTable m_names;
-    std::vector<Entry> m_entries; // by id
+    LargeVector<Entry> m_entries; // by id
     std::uint32_t m_stamp = 1;
-    std::vector<RowState> m_rows; // index 0 unused
+    LargeVector<RowState> m_rows; // index 0 unused
     std::vector<Touched> m_touched; // rows that one edit works out again
     std::vector<int> m_walk;
     std::vector<int> m_cycleRows;
