@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace velmaro {
@@ -51,6 +52,11 @@ void FreeLarge(void *memory, std::size_t bytes) noexcept
         return;
     }
     munmap(memory, mappedSize(bytes) - HugePage);
+}
+
+void ReturnFreedMemory() noexcept
+{
+    (void)malloc_trim(0);
 }
 
 } // namespace velmaro

@@ -35,4 +35,11 @@ template <typename T> struct LargeAllocator {
 /// A vector for arrays of one element per row.
 template <typename T> using LargeVector = std::vector<T, LargeAllocator<T>>;
 
+/// Gives the pages of the heap that no allocation uses back to the system.
+/// The heap keeps what is freed for later allocations of its own; after a
+/// million names of one list are freed in the middle of it, that is a
+/// hundred megabytes that only the next list of small blocks would reuse,
+/// while the arrays of rows come from mappings of their own.
+void ReturnFreedMemory() noexcept;
+
 } // namespace velmaro

@@ -13,6 +13,7 @@
 #include "model/apperror.h"
 #include "rename/checks.h"
 #include "model/encoding.h"
+#include "model/largearrays.h"
 #include "rename/ioerror.h"
 #include "model/namerules.h"
 #include "rename/operablefolder.h"
@@ -260,6 +261,10 @@ template <typename Known> FolderStamp LearnFolder(Disk &disk, RenamePlan &plan, 
     if (disk.listNames(names)) {
         const bool foldsCase = disk.foldsCase(names);
         plan.setFolderNames(names, foldsCase, {}, stamp);
+        // The plan holds the names now; their strings' memory goes back
+        // before the plan's arrays for the rows take theirs.
+        names = {};
+        ReturnFreedMemory();
         return stamp;
     }
     plan.setFolderNames({}, disk.foldsCase(known()));
@@ -415,6 +420,11 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         listChange(resize);
     else
         resize();
+    // A plan handed in holds the marks of the list as it was: its memory
+    // goes before the undo's own moves and the folder's names take theirs.
+    RenamePlan ownPlan;
+    RenamePlan &back = plan ? *plan : ownPlan;
+    back.clear();
 
     // The renames that happened, back, planned as an execution is: a chain
     // unwinds from its far end, a cycle turns back as one. A failed row is
@@ -422,33 +432,30 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
     // left alone.
     // Last row first, as the undo has always gone where no order is needed.
     // Row m of the moves (from 1) is the record recordOf[m].
-    std::vector<std::size_t> recordOf(1, 0);
+    std::vector<std::uint32_t> recordOf(1, 0);
     for (std::size_t i = journal.BackupList.size(); i-- > 0;) {
         if (journal.BackupList[i].Renamed)
-            recordOf.push_back(i);
+            recordOf.push_back(static_cast<std::uint32_t>(i));
     }
     const auto record
         = [&](int row) { return journal.BackupList[recordOf[static_cast<std::size_t>(row)]]; };
-    std::vector<DiskMove> moves;
-    moves.reserve(recordOf.size() - 1);
-    for (std::size_t m = 1; m < recordOf.size(); ++m) {
-        const UndoRecord renamed = record(static_cast<int>(m));
-        moves.push_back({ renamed.NewName, renamed.OldName });
-    }
-    RenamePlan ownPlan;
-    RenamePlan &back = plan ? *plan : ownPlan;
+    // Each move back is read from its record when the plan asks for it: a
+    // million views of the names would be 32 MB more at the undo's peak.
+    const auto moveOf = [&](std::size_t m) {
+        const UndoRecord renamed = record(static_cast<int>(m + 1));
+        return DiskMove { renamed.NewName, renamed.OldName };
+    };
     (void)LearnFolder(disk, back, [&] {
         std::vector<std::string> names;
-        for (const DiskMove &move : moves)
-            names.emplace_back(move.from);
+        for (std::size_t m = 1; m < recordOf.size(); ++m)
+            names.emplace_back(record(static_cast<int>(m)).NewName);
         return names;
     });
-    back.planMoves(moves);
+    back.planMoves(recordOf.size() - 1, moveOf);
     const std::vector<RenameStep> steps = back.steps();
     const std::vector<int> cycleRows = back.cycleRows();
     // What the renames need of the plan; the rest of it goes first.
     back.clear();
-    moves = {};
     StepRunner runner(
         disk, recordOf.size(), [&](int row) { return row > 0 ? record(row).NewName : ""; },
         [&](int row) { return row > 0 ? record(row).OldName : ""; });

@@ -580,38 +580,40 @@ void RenamePlan::readRow(
     link(&RowState::target, &Entry::target, row);
 }
 
-void RenamePlan::planMoves(const std::vector<DiskMove> &moves)
+void RenamePlan::planMoves(std::size_t count, const MoveOf &moveOf)
 {
     m_phase = Phase::None;
     (void)unmapRows();
     m_previous = {};
     m_mapped = true;
-    m_rows.assign(moves.size() + 1, RowState {});
+    m_rows.assign(count + 1, RowState {});
     forgetNewNames();
     // The files' names are mostly among the folder's; their new names not.
     std::size_t bytes = 0;
-    for (const DiskMove &move : moves)
+    for (std::size_t i = 0; i < count; ++i) {
+        const DiskMove move = moveOf(i);
         bytes += move.from.size() + move.to.size();
-    m_names.reserve(m_names.size() + moves.size(), m_names.bytes() + bytes);
-    m_entries.reserve(m_entries.size() + moves.size());
+    }
+    m_names.reserve(m_names.size() + count, m_names.bytes() + bytes);
+    m_entries.reserve(m_entries.size() + count);
     // The files' names first: a name new to the folder's table starts the
     // new names again.
-    for (std::size_t i = 0; i < moves.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         RowState &s = m_rows[i + 1];
-        const std::string_view from = diskKey(moves[i].from);
+        const std::string_view from = diskKey(moveOf(i).from);
         s.source = internFolderName(from, hashOf(from));
         m_entries[s.source].sourceRow = static_cast<int>(i + 1);
     }
     ++m_stamp;
-    for (std::size_t i = 0; i < moves.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         RowState &s = m_rows[i + 1];
+        const DiskMove move = moveOf(i);
         s.tried = true;
-        s.sameName = moves[i].from == moves[i].to;
-        s.targetSize
-            = static_cast<std::uint16_t>(std::min<std::size_t>(moves[i].to.size(), 0xFFFF));
-        if (moves[i].to.empty() || moves[i].to.find('\0') != std::string_view::npos)
+        s.sameName = move.from == move.to;
+        s.targetSize = static_cast<std::uint16_t>(std::min<std::size_t>(move.to.size(), 0xFFFF));
+        if (move.to.empty() || move.to.find('\0') != std::string_view::npos)
             continue;
-        const std::string_view to = diskKey(moves[i].to);
+        const std::string_view to = diskKey(move.to);
         s.target.entry = internName(to, hashOf(to));
         link(&RowState::target, &Entry::target, static_cast<int>(i + 1));
     }
@@ -911,6 +913,12 @@ std::vector<RenameStep> RenamePlan::steps()
     if (pending())
         return steps;
     m_cycleRows.clear();
+    // As many steps as moves at most: at a million rows a vector that grows
+    // by doubling would hold half as much again for a moment.
+    std::size_t moving = 0;
+    for (std::size_t r = 1; r < m_rows.size(); ++r)
+        moving += m_rows[r].renames ? 1 : 0;
+    steps.reserve(moving);
     std::vector<char> planned(m_rows.size(), 0);
     // A chain starts with the row whose name is free and goes back through
     // the rows that wait for it, each taking the name its file just left.

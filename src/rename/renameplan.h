@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,11 +123,13 @@ public:
     /// the same, they are the names it holds.
     [[nodiscard]] const FolderStamp &folderStamp() const noexcept { return m_folderStamp; }
 
-    /// A plan of renames on disk alone, for the undo: each move is a row
-    /// (data row i is moves[i - 1]), tried, and its verdict and steps follow
-    /// as for a list's rows, against the folder of setFolderNames(). The
-    /// moves must stay valid until the next call of any other function.
-    void planMoves(const std::vector<DiskMove> &moves);
+    /// A plan of renames on disk alone, for the undo: each of \p count moves
+    /// is a row (data row i is moveOf(i - 1)), tried, and its verdict and
+    /// steps follow as for a list's rows, against the folder of
+    /// setFolderNames(). \p moveOf gives the same move each time it is
+    /// asked, with names that stay valid while the plan is worked out.
+    using MoveOf = std::function<DiskMove(std::size_t i)>;
+    void planMoves(std::size_t count, const MoveOf &moveOf);
 
     /// The rows were replaced or moved (a load, the filter, a change of the
     /// row count): maps each row's file anew, then update(). The names on

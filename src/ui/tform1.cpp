@@ -25,6 +25,7 @@
 #include "model/encoding.h"
 #include "rename/execution.h"
 #include "model/folderlisting.h"
+#include "model/largearrays.h"
 #include "ui/helpwindow.h"
 #include "ui/pagecontrol.h"
 #include "model/namerules.h"
@@ -549,6 +550,10 @@ bool TForm1::loadFolder(Load load)
             }
         }
     }
+    // What the listing and the last rows held is free now, a million small
+    // blocks amid the heap: back to the system before the marks' arrays
+    // take memory of their own.
+    ReturnFreedMemory();
     m_model->endListReset(rows);
     MoStg->selectionModel()->setCurrentIndex(
         m_model->index(0, column), QItemSelectionModel::ClearAndSelect);
