@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cp932.h"
+#include "support/repeatablerandom.h"
 
 namespace velmaro {
 namespace {
@@ -351,13 +352,11 @@ TEST(EncodingTest, DiskNamesConvertAsTheShownTextDoes)
     const std::vector<std::string> pieces = { "a", "\x82\xA0", "\x81", "\x81\x20", "\x85\x40",
         "\xF0\x40", "\xF9\xFC", "\xFA\x40", "\x81\xE0", "\x87\x90", "\xB1", "\x80", "\xA0", "\xFD",
         std::string(1, '\0'), "\x88\x9F", "\\", "\xEE\xEF", "\x1A", "\x1C", "\x7F" };
-    std::uint32_t seed = 99u;
+    test::RepeatableRandom next(99u);
     for (int i = 0; i < 20000; ++i) {
         std::string name;
-        for (int n = 0; n < 4; ++n) {
-            seed = seed * 1664525u + 1013904223u;
-            name += pieces[(seed >> 8) % pieces.size()];
-        }
+        for (int n = 0; n < 4; ++n)
+            name += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
         ASSERT_TRUE(agrees(name)) << ::testing::PrintToString(name);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "model/encoding.h"
 #include "model/folderlisting.h"
+#include "support/repeatablerandom.h"
 
 namespace velmaro {
 namespace {
@@ -22,22 +23,7 @@ namespace {
 const char *const Locales[] = { "C", "ja_JP", "en_US", "de_DE", "cs_CZ", "da_DK", "hu_HU", "tr_TR",
     "sv_SE", "th_TH", "fr_CA", "zh_CN" };
 
-// A small generator, the same on every run.
-class Random {
-public:
-    explicit Random(std::uint32_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint32_t operator()(std::uint32_t bound)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % bound;
-    }
-
-private:
-    std::uint32_t m_state;
-};
+using Random = test::RepeatableRandom;
 
 // Runs \p check in a thread of its own with the collation of \p locale: each
 // thread makes its collation at its first use, from the environment.

@@ -16,6 +16,7 @@
 #include "model/folderlisting.h"
 #include "model/renamelist.h"
 #include "support/cp932text.h"
+#include "support/repeatablerandom.h"
 #include "support/scripteddialogs.h"
 #include "rename/systemdisk.h"
 #include "support/tempfolder.h"
@@ -192,22 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewDiskTest, ::testing::ValuesIn(DiskCases),
         return name;
     });
 
-// A small repeatable random sequence: next(range) is below range.
-class Random {
-public:
-    explicit Random(std::uint32_t seed)
-        : m_seed(seed)
-    {
-    }
-    std::uint32_t operator()(std::uint32_t range)
-    {
-        m_seed = m_seed * 1664525u + 1013904223u;
-        return (m_seed >> 8) % range;
-    }
-
-private:
-    std::uint32_t m_seed;
-};
+using Random = RepeatableRandom;
 
 // A list of files without a folder behind it: every row a checked file.
 RenameList Files(const std::vector<std::string> &names)
