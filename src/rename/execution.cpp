@@ -316,7 +316,12 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
     } else {
         ownPlan.setFolderNames({});
     }
-    run->reset(list);
+    // The window's plan maps the list's rows already: only the new names
+    // and the checks that the checks above may have cleared are read again.
+    if (run == known)
+        run->update(list);
+    else
+        run->reset(list);
     if (run->anyDuplicate())
         return refuse(dialogs, "ファイル名が重複しています");
 

@@ -48,11 +48,12 @@ enum class RunOutcome {
 /// The run is planned against the folder's names as they are before the
 /// confirmation, with no handle left on the folder while it is asked, and
 /// again after it only when the folder's stamp has changed meanwhile. \p known,
-/// when given, is a plan that knows the folder's names with their stamp (the
-/// plan behind the marks): while the folder's stamp is still that one, the
-/// run plans in it, with neither a second plan nor a second reading of the
-/// folder, and leaves it holding the run's plan. Else the run reads the
-/// folder into a plan of its own.
+/// when given, is a plan that knows the folder's names with their stamp and
+/// has mapped the rows of \p list (the plan behind the marks): while the
+/// folder's stamp is still that one, the run plans in it, with neither a
+/// second plan, a second reading of the folder nor a second mapping of the
+/// rows, and leaves it cleared once the steps are known. Else the run reads
+/// the folder into a plan of its own.
 RunOutcome Execute(RenameList &list, const std::string &folderPath, const FolderId &listedFolder,
     Disk &disk, Dialogs &dialogs, UndoJournal &journal, const Progress &progress = {},
     RenamePlan *known = nullptr);
