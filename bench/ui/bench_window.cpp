@@ -9,7 +9,9 @@
 //  BM_WindowStart     constructing TForm1 until the list is loaded, the
 //                     tree's delayed first change has loaded it again, the
 //                     tree has settled (no event for 300 ms; the quiet time
-//                     is not counted) and the grid has painted. Counters:
+//                     is not counted) and the grid has painted, on a folder
+//                     left alone long enough that its stamp vouches for it
+//                     (a folder changed a moment ago is read twice). Counters:
 //                     first_rows_ms (the grid's first paint with rows),
 //                     longest_event_ms (the longest event apart from the
 //                     one that runs the delayed load), load_event_ms.
@@ -85,6 +87,7 @@
 #include "support/medianreporter.h"
 #include "support/yesdialogs.h"
 #include "rename/renameplan.h"
+#include "model/direntries.h"
 #include "model/folderlisting.h"
 #include "ui/renamegrid.h"
 #include "model/renamelist.h"
@@ -273,9 +276,25 @@ struct Window {
     }
 };
 
+// Waits until the folder at \p path has stayed unchanged long enough that
+// its stamp proves it unchanged (StampVouches): only then may the tree's
+// delayed load keep the rows that the window's first load made.
+void waitUntilStampVouches(const std::string &path)
+{
+    for (;;) {
+        const FolderStamp stamp = StampOf(path);
+        if (!stamp.known() || StampVouches(stamp, stamp))
+            return;
+        QThread::msleep(100);
+    }
+}
+
 void BM_WindowStart(benchmark::State &state)
 {
     const BenchFolder &files = folder(state.range(0));
+    // A folder written a moment ago is read again by the delayed load, by
+    // design; a user's folder has mostly been left alone for longer.
+    waitUntilStampVouches(files.path());
     double firstRows = 0, firstDelivered = 0, longest = 0, loadEvent = 0;
     for (auto _ : state) {
         app()->resetTimes();

@@ -14,6 +14,7 @@
 
 #include "model/direntries.h"
 #include "model/encoding.h"
+#include "model/largearrays.h"
 #include "model/namecollation.h"
 
 namespace velmaro {
@@ -61,6 +62,9 @@ namespace {
 // Names with their keys, sorted by key and, where keys are equal, by the
 // names' bytes. Each item holds the first 16 bytes of its key, so that the
 // sort compares the keys in memory of their own only where those agree.
+// Items and keys are arrays of a row each, tens of megabytes at a million
+// names, made anew at every load: in huge pages their page faults cost a
+// fraction.
 class KeyedNames {
 public:
     void add(std::size_t index, std::string_view key)
@@ -72,7 +76,7 @@ public:
         item.length = key.size();
         item.index = index;
         m_items.push_back(item);
-        m_keys.append(key);
+        m_keys.insert(m_keys.end(), key.begin(), key.end());
     }
 
     /// Room for \p count names of keys of about 24 bytes.
@@ -129,11 +133,11 @@ private:
     }
     [[nodiscard]] std::string_view keyOf(const Item &item) const noexcept
     {
-        return std::string_view(m_keys).substr(item.start, item.length);
+        return { m_keys.data() + item.start, item.length };
     }
 
-    std::vector<Item> m_items;
-    std::string m_keys;
+    LargeVector<Item> m_items;
+    LargeVector<char> m_keys;
 };
 
 } // namespace
@@ -285,17 +289,17 @@ namespace {
 
 // The files of \p diskNames as the list shows them, in the folder's order,
 // and the order of their names.
-struct SortedFiles {
-    std::vector<FileEntry> files;
+template <typename Entries> struct SortedFiles {
+    Entries files;
     std::vector<std::size_t> order;
 };
 
-SortedFiles sortFiles(std::vector<std::string> diskNames)
+template <typename Entries> SortedFiles<Entries> sortFiles(std::vector<std::string> diskNames)
 {
     // Each name moves into its entry once; until it is converted below,
     // `name` holds the bytes on disk.
-    SortedFiles sorted;
-    std::vector<FileEntry> &files = sorted.files;
+    SortedFiles<Entries> sorted;
+    Entries &files = sorted.files;
     files.reserve(diskNames.size());
     for (std::string &name : diskNames)
         files.push_back({ std::move(name), {} });
@@ -357,7 +361,7 @@ SortedFiles sortFiles(std::vector<std::string> diskNames)
 
 std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
 {
-    SortedFiles sorted = sortFiles(std::move(diskNames));
+    auto sorted = sortFiles<std::vector<FileEntry>>(std::move(diskNames));
     std::vector<FileEntry> &files = sorted.files;
     std::vector<std::size_t> &order = sorted.order;
     // Put the entries in that order in place, one cycle of the permutation
@@ -384,7 +388,9 @@ std::vector<FileEntry> SortFolderFiles(std::vector<std::string> diskNames)
 
 void LoadFolderFiles(RenameList &list, std::vector<std::string> diskNames)
 {
-    SortedFiles sorted = sortFiles(std::move(diskNames));
+    // The entries only pass through on their way into the rows: an array of
+    // huge pages, as the rows are.
+    auto sorted = sortFiles<LargeVector<FileEntry>>(std::move(diskNames));
     list.load(std::move(sorted.files), sorted.order);
 }
 
