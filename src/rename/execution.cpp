@@ -410,7 +410,7 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
 }
 
 RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
-    const Progress &progress, const ListChange &listChange, RenamePlan *plan, const Aside &aside)
+    const Progress &progress, const ListChange &listChange, RenamePlan *plan)
 {
     if (journal.empty())
         return RunOutcome::NothingToUndo;
@@ -427,11 +427,9 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         resize();
     // A plan handed in holds the marks of the list as it was: its memory
     // goes before the undo's own moves and the folder's names take theirs.
-    // The undo plans in a plan of its own, which nothing else reads while
-    // the planning runs aside.
-    if (plan)
-        plan->clear();
-    RenamePlan back;
+    RenamePlan ownPlan;
+    RenamePlan &back = plan ? *plan : ownPlan;
+    back.clear();
 
     // The renames that happened, back, planned as an execution is: a chain
     // unwinds from its far end, a cycle turns back as one. A failed row is
@@ -452,25 +450,17 @@ RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &jou
         const UndoRecord renamed = record(static_cast<int>(m + 1));
         return DiskMove { renamed.NewName, renamed.OldName };
     };
-    std::vector<RenameStep> steps;
-    std::vector<int> cycleRows;
-    const auto prepare = [&] {
-        (void)LearnFolder(disk, back, [&] {
-            std::vector<std::string> names;
-            for (std::size_t m = 1; m < recordOf.size(); ++m)
-                names.emplace_back(record(static_cast<int>(m)).NewName);
-            return names;
-        });
-        back.planMoves(recordOf.size() - 1, moveOf);
-        steps = back.steps();
-        cycleRows = back.cycleRows();
-        // What the renames need of the plan; the rest of it goes first.
-        back.clear();
-    };
-    if (aside)
-        aside(prepare);
-    else
-        prepare();
+    (void)LearnFolder(disk, back, [&] {
+        std::vector<std::string> names;
+        for (std::size_t m = 1; m < recordOf.size(); ++m)
+            names.emplace_back(record(static_cast<int>(m)).NewName);
+        return names;
+    });
+    back.planMoves(recordOf.size() - 1, moveOf);
+    const std::vector<RenameStep> steps = back.steps();
+    const std::vector<int> cycleRows = back.cycleRows();
+    // What the renames need of the plan; the rest of it goes first.
+    back.clear();
     StepRunner runner(
         disk, recordOf.size(), [&](int row) { return row > 0 ? record(row).NewName : ""; },
         [&](int row) { return row > 0 ? record(row).OldName : ""; });

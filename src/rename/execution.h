@@ -23,12 +23,6 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 /// prepare for it: called with the change, which it must run once.
 using ListChange = std::function<void(const std::function<void()> &change)>;
 
-/// Runs a long part of a run that touches neither the list nor anything a
-/// window shows (the reading of the folder, the planning), so that a window
-/// can go on painting meanwhile: called with the work, which it must run
-/// once and wait for, letting what the work throws through.
-using Aside = std::function<void(const std::function<void()> &work)>;
-
 /// How an execution or an undo ended.
 enum class RunOutcome {
     Refused, ///< a check refused with its warning; nothing touched
@@ -72,12 +66,10 @@ RunOutcome Execute(RenameList &list, const std::string &folderPath, const Folder
 /// renamed, last row first so that chains unwind, with an error box
 /// "<name>の戻しに失敗しました" for each failure, "元に戻しました", and an
 /// empty journal (Completed). The row count changes inside \p listChange
-/// when one is given. \p plan, when given, is the plan behind the marks,
-/// which the reload after the undo works out anew: it lets go of its memory
-/// before the undo plans. The folder is read and the renames back are
-/// planned inside \p aside when one is given.
+/// when one is given. The renames back are planned in \p plan when one is
+/// given (the plan behind the marks, which the reload after the undo works
+/// out anew), so that the undo builds no second plan; else in one of its own.
 RunOutcome Undo(RenameList &list, Disk &disk, Dialogs &dialogs, UndoJournal &journal,
-    const Progress &progress = {}, const ListChange &listChange = {}, RenamePlan *plan = nullptr,
-    const Aside &aside = {});
+    const Progress &progress = {}, const ListChange &listChange = {}, RenamePlan *plan = nullptr);
 
 } // namespace velmaro

@@ -1,15 +1,11 @@
 #include "ui/tform1.h"
 
-#include <exception>
-#include <thread>
-
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
@@ -790,29 +786,6 @@ public:
         return m_form.m_dialogs.show(kind, utf8Text);
     }
 
-    /// Runs work on a thread of its own while the window's events go on, but
-    /// for the user's input: the window repaints where the box that started
-    /// the run was, and the user's clicks wait for the run, as under a box.
-    [[nodiscard]] static Aside aside()
-    {
-        return [](const std::function<void()> &work) {
-            QEventLoop loop;
-            std::exception_ptr failure;
-            std::thread worker([&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            });
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-            worker.join();
-            if (failure)
-                std::rethrow_exception(failure);
-        };
-    }
-
     [[nodiscard]] Progress progress()
     {
         return [this](std::size_t done, std::size_t total) {
@@ -864,13 +837,11 @@ void TForm1::btnExecClick()
 void TForm1::btnBkupClick()
 {
     RenameRun run(*this);
-    // The reload after the undo works the marks out anew: their plan lets go
-    // of its memory meanwhile. Reading a large folder and planning take a
-    // while, in which the window repaints where the box was.
+    // The reload after the undo works the marks out anew: their plan serves
+    // the undo meanwhile.
     const RunOutcome outcome = Undo(
         m_list, *m_disk, run, *m_journal, run.progress(),
-        [this](const std::function<void()> &change) { listReset(change); }, &m_model->plan(),
-        RenameRun::aside());
+        [this](const std::function<void()> &change) { listReset(change); }, &m_model->plan());
     if (outcome == RunOutcome::Completed)
         loadFolder(Load::AfterRun);
 }

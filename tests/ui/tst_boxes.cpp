@@ -1,4 +1,3 @@
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -62,8 +61,6 @@ public:
     }
     [[nodiscard]] bool listNames(std::vector<std::string> &names) override
     {
-        if (beforeList)
-            beforeList();
         return m_real.listNames(names);
     }
     [[nodiscard]] bool foldsCase(const std::vector<std::string> &names) override
@@ -73,33 +70,9 @@ public:
     [[nodiscard]] FolderStamp stamp() override { return m_real.stamp(); }
 
     std::function<void()> beforeRename;
-    std::function<void()> beforeList;
 
 private:
     SystemDisk m_real;
-};
-
-// Calls a function for each event of one type that reaches a watched object.
-class EventWatch final : public QObject {
-public:
-    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> onEvent)
-        : m_type(type)
-        , m_onEvent(std::move(onEvent))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            m_onEvent();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_onEvent;
 };
 
 } // namespace
@@ -118,7 +91,6 @@ private Q_SLOTS:
     void runsShowTheirBoxesAboveTheWindowWithoutProgress();
     void quitDoesNothingWhileARunIsInProgress_data();
     void quitDoesNothingWhileARunIsInProgress();
-    void windowPaintsWhileTheUndoReadsTheFolder();
 
 private:
     QStringList filesOnDisk() const
@@ -143,24 +115,6 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         // The tree's first selection loads the list once more.
         QTRY_COMPARE(settled.count(), 1);
-    }
-    // Opens the window on a folder of \p files, with a HookedDisk for its runs.
-    HookedDisk &openHooked(const QStringList &files)
-    {
-        for (const QString &name : files)
-            m_dir->create(name.toStdString());
-        open();
-        auto disk = std::make_unique<HookedDisk>();
-        HookedDisk &hooked = *disk;
-        m_form->setDisk(std::move(disk));
-        return hooked;
-    }
-    // Inserts "_x" before the extension of every name, with the insert tool.
-    void insertBeforeExtension()
-    {
-        m_form->findChild<QRadioButton *>(u"rb2"_qs)->setChecked(true);
-        m_form->findChild<QLineEdit *>(u"edt1Insert"_qs)->setText(u"_x"_qs);
-        press("btnPrev1");
     }
     RenameGrid *grid() { return m_form->findChild<RenameGrid *>(QStringLiteral("MoStg")); }
     void press(const char *button)
@@ -446,9 +400,16 @@ void TestBoxes::quitDoesNothingWhileARunIsInProgress()
     } else {
         original = QStringList { u"a.txt"_qs, u"b.txt"_qs, u"c.txt"_qs, u"keep.txt"_qs };
     }
-    HookedDisk &hooked = openHooked(original);
+    for (const QString &name : original)
+        m_dir->create(name.toStdString());
+    open();
+    auto disk = std::make_unique<HookedDisk>();
+    HookedDisk &hooked = *disk;
+    m_form->setDisk(std::move(disk));
     if (progress) {
-        insertBeforeExtension();
+        m_form->findChild<QRadioButton *>(u"rb2"_qs)->setChecked(true);
+        m_form->findChild<QLineEdit *>(u"edt1Insert"_qs)->setText(u"_x"_qs);
+        press("btnPrev1");
     } else {
         // a takes a name that a file outside the run holds, and fails.
         auto *model = grid()->model();
@@ -553,44 +514,6 @@ void TestBoxes::quitDoesNothingWhileARunIsInProgress()
     else
         press("btnClose");
     QVERIFY(!m_form->isVisible());
-}
-
-// Once 元に戻す is confirmed, the folder is read and the renames back are
-// planned, which takes seconds at a million files: the window goes on
-// painting meanwhile, so that the box's image does not linger over it.
-void TestBoxes::windowPaintsWhileTheUndoReadsTheFolder()
-{
-    const QStringList original { u"a.txt"_qs, u"b.txt"_qs };
-    HookedDisk &hooked = openHooked(original);
-    insertBeforeExtension();
-    BoxAnswerer answerer;
-    press("btnExec");
-    QCOMPARE(filesOnDisk(), (QStringList { u"a_x.txt"_qs, u"b_x.txt"_qs }));
-
-    // The read waits until the grid has painted once more, which it asks for
-    // from a timer of the window's thread: only an event loop that runs
-    // during the read paints it.
-    std::atomic<bool> painted = false;
-    bool paintedDuringRead = false;
-    QWidget *viewport = grid()->viewport();
-    const EventWatch paints(viewport, QEvent::Paint, [&] { painted = true; });
-    QTimer repaint;
-    connect(&repaint, &QTimer::timeout, viewport, [viewport] { viewport->update(); });
-    repaint.start(5);
-    hooked.beforeList = [&] {
-        painted = false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!painted && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        paintedDuringRead = painted;
-    };
-    answerer.boxes.clear();
-    press("btnBkup");
-    hooked.beforeList = nullptr;
-    QVERIFY(paintedDuringRead);
-    QCOMPARE(answerer.boxes.size(), 2);
-    QCOMPARE(answerer.boxes.last().text, u"元に戻しました"_qs);
-    QCOMPARE(filesOnDisk(), original);
 }
 
 QTEST_MAIN(TestBoxes)
