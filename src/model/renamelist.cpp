@@ -81,18 +81,7 @@ void RenameList::load(std::vector<FileEntry> files)
         m_rows.push_back(makeRow(std::move(file)));
 }
 
-void RenameList::load(std::vector<FileEntry> files, const std::vector<std::size_t> &order)
-{
-    loadInOrder(files, order);
-}
-
 void RenameList::load(LargeVector<FileEntry> files, const std::vector<std::size_t> &order)
-{
-    loadInOrder(files, order);
-}
-
-template <typename Files>
-void RenameList::loadInOrder(Files &files, const std::vector<std::size_t> &order)
 {
     if (loadNone(files.empty()))
         return;

@@ -83,8 +83,8 @@ public:
     void load(std::vector<FileEntry> files);
 
     /// The same with the files in the order of \p order, the indexes of
-    /// \p files (each once).
-    void load(std::vector<FileEntry> files, const std::vector<std::size_t> &order);
+    /// \p files (each once), which come in an array of huge pages as a load
+    /// of a large folder makes them (LoadFolderFiles).
     void load(LargeVector<FileEntry> files, const std::vector<std::size_t> &order);
 
     /// True when the data rows are the files named \p diskNames (distinct
@@ -190,7 +190,6 @@ private:
                             : (check == '0' ? std::string_view("0") : std::string_view());
     }
     static Row makeRow(FileEntry file);
-    template <typename Files> void loadInOrder(Files &files, const std::vector<std::size_t> &order);
     // Empties the list for a load; with \p none, to the one blank row of a
     // load of no files. Returns \p none.
     bool loadNone(bool none);
